@@ -1,0 +1,6 @@
+#include "FrmLogin.h"
+
+TFrm_Login::TFrm_Login(QWidget *parent) : TForm(QStringLiteral("Frm_Login"), QStringLiteral("Login"), parent)
+{
+    setOpensMaximized(false);
+}

@@ -1,0 +1,160 @@
+#include "DmPrincipal.h"
+
+#include "AppError.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <QUuid>
+
+const QString TdmPrincipal::SqlClienteLista = QStringLiteral(
+    "select pessoas.*, ibge.NOME_CIDADE, ibge.ID_CIDADE,\n"
+    "       pessoas_fone.FONE, pessoas_fone.GUID as FONEGUID,\n"
+    "       pessoas_email.EMAIL, pessoas_email.GUID as EMAILGUID\n"
+    "from pessoas\n"
+    "left outer join pessoas_fone on pessoas_fone.GUID_PESSOA = pessoas.GUID\n"
+    "left outer join pessoas_email on pessoas_email.GUID_PESSOA = pessoas.GUID\n"
+    "left outer join ibge on ibge.ID_CIDADE = pessoas.ID_IBGE\n"
+    "where pessoas.razao      like '%' || :chavePesquisa|| '%'\n"
+    "   or pessoas.cnpj       like '%' || :chavePesquisa|| '%'\n"
+    "   or pessoas.fantasia   like '%' || :chavePesquisa|| '%'");
+
+TdmPrincipal::TdmPrincipal(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmPrincipal"));
+    qryClienteLista.setSql(SqlClienteLista);
+    qryClienteDetalhe.setSql(QStringLiteral("SELECT * FROM PESSOAS WHERE GUID = :guid"));
+    qryFoneContatoCADASTRO.setSql(QStringLiteral("select * from pessoas_fone where GUID_PESSOA = :guid"));
+    qryEmailContatoCadastro.setSql(QStringLiteral("select * from pessoas_email where GUID_PESSOA = :guid"));
+    qryListaCidades.setSql(QStringLiteral("select * from ibge where nome_cidade like '%' || :chavePesquisa|| '%'"));
+    qryListaCidadeExato.setSql(QStringLiteral("select * from ibge where nome_cidade = :chavePesquisa"));
+    qryProcuraCNPJ.setSql(QStringLiteral("select * from PESSOAS WHERE CNPJ = :cnpj"));
+    qryBuscaRevendaFoto.setSql(QStringLiteral("select revenda_foto from configuracao"));
+    qryTrazCNPJ.setSql(QStringLiteral("SELECT EMITENTE_CNPJ FROM CONFIGURACAO"));
+    qryIDVENDEDOR.setSql(QStringLiteral("SELECT COD_VENDEDOR FROM CONFIGURACAO"));
+    qryTrazerLogin.setSql(QStringLiteral("SELECT * FROM CONFIGURACAO"));
+}
+
+QString TdmPrincipal::caminhoBanco()
+{
+    return QDir::currentPath() + QStringLiteral("/bd/mirto.s3db");
+}
+
+void TdmPrincipal::DataModuleCreate()
+{
+    connLocal.setDriver(QStringLiteral("QSQLITE"));
+    connLocal.setDatabaseName(caminhoBanco());
+    // Several threads reach the file through connections of their own: a
+    // writer waits for another instead of failing at once.
+    connLocal.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+    connLocal.setInitStatements({QStringLiteral("PRAGMA synchronous=NORMAL")});
+    try {
+        connLocal.open();
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("Erro de conexão com o banco de dados: ") + e.message());
+    }
+}
+
+QString TdmPrincipal::GetGerarId()
+{
+    return GetGerarIdChaves().mid(1, 36);
+}
+
+QString TdmPrincipal::GetGerarIdChaves()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+int TdmPrincipal::contar(DataSet &qry, const QString &sql)
+{
+    QMutexLocker lock(&m_lock);
+    qry.close();
+    qry.setSql(sql);
+    qry.open();
+    const int n = qry.asInteger(QStringLiteral("qtd"));
+    qry.close();
+    return n;
+}
+
+int TdmPrincipal::retornaTotalDeClientes()
+{
+    return contar(qryContaRegistrosCARD, QStringLiteral("select Count(*) qtd from PESSOAS"));
+}
+
+int TdmPrincipal::retornaTotalDeProdutos()
+{
+    return contar(qryContaRegistrosCARD, QStringLiteral("select Count(*) qtd from PRODUTOS"));
+}
+
+int TdmPrincipal::retornaTotalDeVendas()
+{
+    return contar(qryContaRegistrosCARD,
+                  QStringLiteral("select Count(*) qtd from VENDAS WHERE SINCRONIZAR_REGISTRO = -2"));
+}
+
+int TdmPrincipal::retornaContasReceber()
+{
+    return contar(qryContaContasReceber, QStringLiteral("SELECT COUNT(*) qtd from CONTAS_RECEBER"));
+}
+
+int TdmPrincipal::retornaTotalDeOS()
+{
+    return contar(qryContaRegistrosCARD, QStringLiteral("select Count(*) qtd from VENDAS"));
+}
+
+int TdmPrincipal::verificaDB()
+{
+    return contar(qryVerificaDB, QStringLiteral("select Count(*) qtd from PESSOAS"))
+           + contar(qryVerificaDB, QStringLiteral("select Count(*) qtd from PRODUTOS"));
+}
+
+void TdmPrincipal::ListarClientes(const QString &chavePesquisa)
+{
+    qryClienteLista.close();
+    qryClienteLista.setParam(QStringLiteral("chavePesquisa"), chavePesquisa);
+    qryClienteLista.open();
+}
+
+void TdmPrincipal::EditarClienteSelecionado()
+{
+    qryClienteDetalhe.close();
+    QString guid;
+    if (qryClienteLista.active() && !qryClienteLista.eof())
+        guid = qryClienteLista.asString(QStringLiteral("GUID"));
+    qryClienteDetalhe.setParam(QStringLiteral("guid"), guid);
+    qryClienteDetalhe.open();
+    qryClienteDetalhe.edit();
+}
+
+void TdmPrincipal::ListarCidadeIbge(const QString &chavePesquisa)
+{
+    qryListaCidades.close();
+    qryListaCidades.setParam(QStringLiteral("chavePesquisa"), chavePesquisa);
+    qryListaCidades.open();
+}
+
+QString TdmPrincipal::retornaCodigoCidade(const QString &CodigoIbge, const QString &campo)
+{
+    // The column name becomes part of the SQL text, so only the columns of
+    // IBGE are accepted.
+    static const QStringList columns{QStringLiteral("ID_CIDADE"), QStringLiteral("NOME_CIDADE"),
+                                     QStringLiteral("ID_UF"), QStringLiteral("NOME_UF"), QStringLiteral("UF"),
+                                     QStringLiteral("STATUS")};
+    const QString column = campo.trimmed().toUpper();
+    if (!columns.contains(column))
+        throw AppError(QStringLiteral("Coluna inválida para a tabela IBGE: %1").arg(campo));
+    QMutexLocker lock(&m_lock);
+    qryPesquisaAleatoria.close();
+    qryPesquisaAleatoria.setSql(QStringLiteral("select ") + column + QStringLiteral("  from IBGE where ID_CIDADE = :id"));
+    qryPesquisaAleatoria.setParam(QStringLiteral("id"), CodigoIbge);
+    qryPesquisaAleatoria.open();
+    if (qryPesquisaAleatoria.isEmpty())
+        return {};
+    return qryPesquisaAleatoria.asString(column);
+}
+
+#include "Registry.h"
+
+TdmPrincipal *dmPrincipal()
+{
+    return Registry::get<TdmPrincipal>(QStringLiteral("dmPrincipal"));
+}

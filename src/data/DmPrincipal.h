@@ -1,0 +1,83 @@
+#pragma once
+// The principal data module: the local database connection (and the
+// central one, configured by the sync module), fresh row identifiers, the
+// dashboard counts, and the customer and city searches that several screens
+// share. It has no screen.
+
+#include "DataSet.h"
+#include "SqlConnection.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QtGlobal>
+
+using ArgbColor = quint32;
+
+class TdmPrincipal : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmPrincipal(QObject *parent = nullptr);
+
+    // Creation handler: opens the local database under the current
+    // directory; raises "Erro de conexão com o banco de dados: ..." when it
+    // cannot.
+    void DataModuleCreate();
+
+    // Path of the device database: <current directory>/bd/mirto.s3db.
+    static QString caminhoBanco();
+
+    // A new row identifier: 36 upper-case hexadecimal characters in groups
+    // 8-4-4-4-12, without braces (orders and order items).
+    static QString GetGerarId();
+    // The braced 38-character form, for customers, their telephones and
+    // e-mails, and products made on the device.
+    static QString GetGerarIdChaves();
+    static ArgbColor PadraoCor() { return 0xFF5933AA; }
+
+    int retornaTotalDeClientes();
+    int retornaTotalDeProdutos();
+    int retornaTotalDeVendas();
+    int retornaContasReceber();
+    int retornaTotalDeOS();
+    int verificaDB();
+
+    void ListarClientes(const QString &chavePesquisa);
+    void EditarClienteSelecionado();
+    void ListarCidadeIbge(const QString &chavePesquisa);
+    // The value of column `campo` of the municipality `CodigoIbge`; empty
+    // when there is none. Only columns of IBGE are accepted.
+    QString retornaCodigoCidade(const QString &CodigoIbge, const QString &campo);
+
+    SqlConnection connLocal{QStringLiteral("connLocal")};
+    SqlConnection connRemoto{QStringLiteral("connRemoto")};
+
+    DataSet qryConfiguracoes{&connLocal, QStringLiteral("qryConfiguracoes")};
+    DataSet qryClienteLista{&connLocal, QStringLiteral("qryClienteLista")};
+    DataSet qryClienteDetalhe{&connLocal, QStringLiteral("qryClienteDetalhe")};
+    DataSet qryFoneContatoCADASTRO{&connLocal, QStringLiteral("qryFoneContatoCADASTRO")};
+    DataSet qryEmailContatoCadastro{&connLocal, QStringLiteral("qryEmailContatoCadastro")};
+    DataSet qryListaCidades{&connLocal, QStringLiteral("qryListaCidades")};
+    DataSet qryListaCidadeExato{&connLocal, QStringLiteral("qryListaCidadeExato")};
+    DataSet qryProcuraCNPJ{&connLocal, QStringLiteral("qryProcuraCNPJ")};
+    DataSet qryBuscaRevendaFoto{&connLocal, QStringLiteral("qryBuscaRevendaFoto")};
+    DataSet qryTrazCNPJ{&connLocal, QStringLiteral("qryTrazCNPJ")};
+    DataSet qryIDVENDEDOR{&connLocal, QStringLiteral("qryIDVENDEDOR")};
+    DataSet qryTrazerLogin{&connLocal, QStringLiteral("qryTrazerLogin")};
+    DataSet qryApagarTudo{&connLocal, QStringLiteral("qryApagarTudo")};
+
+    static const QString SqlClienteLista;
+
+private:
+    int contar(DataSet &qry, const QString &sql);
+
+    // The counts may run on a worker thread while the main thread counts
+    // too; their work record sets are used by one thread at a time.
+    QMutex m_lock;
+    DataSet qryContaRegistrosCARD{&connLocal, QStringLiteral("qryContaRegistrosCARD")};
+    DataSet qryContaContasReceber{&connLocal, QStringLiteral("qryContaContasReceber")};
+    DataSet qryVerificaDB{&connLocal, QStringLiteral("qryVerificaDB")};
+    DataSet qryPesquisaAleatoria{&connLocal, QStringLiteral("qryPesquisaAleatoria")};
+};
+
+// The application-wide instance.
+TdmPrincipal *dmPrincipal();

@@ -1,0 +1,85 @@
+#pragma once
+// A database connection as the data modules see it: one set of settings,
+// opened and closed on demand.
+//
+// QtSql connections belong to the thread that opened them, so behind one
+// SqlConnection every thread gets a physical connection of its own to the
+// same database (the device file, or the central server). A worker thread's
+// connection is closed when the thread finishes. Statements are prepared
+// once per thread and reused (see statement()).
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+class SqlConnection {
+public:
+    explicit SqlConnection(const QString &name);
+    ~SqlConnection();
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    const QString &name() const { return m_name; }
+
+    // Settings. Changing them takes effect at the next open of a thread's
+    // physical connection.
+    void setDriver(const QString &driver);
+    void setDatabaseName(const QString &databaseName);
+    void setHostName(const QString &host);
+    void setPort(int port);
+    void setUserName(const QString &user);
+    void setPassword(const QString &password);
+    void setConnectOptions(const QString &options);
+    // Statements run right after a physical connection opens (pragmas).
+    void setInitStatements(const QStringList &statements);
+
+    QString driver() const;
+    QString databaseName() const;
+    bool isSqlite() const { return driver() == QLatin1String("QSQLITE"); }
+
+    // Opens the calling thread's connection; raises AppError with the
+    // engine's message on failure.
+    void open();
+    // Closes the calling thread's connection (prepared statements included).
+    void close();
+    bool connected() const;
+
+    // The calling thread's connection, opened on demand.
+    QSqlDatabase database();
+
+    // A statement prepared on the calling thread's connection, cached by its
+    // text and reused; the text uses positional "?" placeholders.
+    QSqlQuery &statement(const QString &sql);
+
+    // The engine's message of a failed operation.
+    static QString messageOf(const QSqlError &error);
+
+private:
+    struct PerThread {
+        QString connectionName;
+        QHash<QString, std::shared_ptr<QSqlQuery>> statements;
+    };
+    PerThread *current();
+    PerThread *currentIfAny() const;
+    void release(QThread *thread);
+
+    QString m_name;
+    mutable QMutex m_mutex;
+    QString m_driver = QStringLiteral("QSQLITE");
+    QString m_databaseName;
+    QString m_host;
+    int m_port = -1;
+    QString m_user;
+    QString m_password;
+    QString m_options;
+    QStringList m_init;
+    QHash<QThread *, PerThread *> m_threads;
+    std::unique_ptr<QObject> m_context;
+    static QAtomicInt s_serial;
+};

@@ -1,0 +1,160 @@
+#include "FancyDialog.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct IconLook {
+    QColor colour;
+    QString glyph;
+};
+
+IconLook lookOf(TIconDialog icon)
+{
+    switch (icon) {
+    case TIconDialog::Success: return {QColor(0x2E, 0xB8, 0x5C), QStringLiteral("✓")};
+    case TIconDialog::Error: return {QColor(0xE5, 0x39, 0x35), QStringLiteral("✕")};
+    case TIconDialog::Question: return {QColor(0x24, 0x91, 0xEA), QStringLiteral("?")};
+    case TIconDialog::Warning: return {QColor(0xF5, 0xA6, 0x23), QStringLiteral("!")};
+    case TIconDialog::Information: break;
+    }
+    return {QColor(0x24, 0x91, 0xEA), QStringLiteral("i")};
+}
+
+QPixmap iconPixmap(TIconDialog icon)
+{
+    const IconLook look = lookOf(icon);
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.colour);
+    p.drawEllipse(2, 2, 60, 60);
+    QFont f = p.font();
+    f.setPixelSize(34);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(pm.rect(), Qt::AlignCenter, look.glyph);
+    return pm;
+}
+
+} // namespace
+
+TFancyDialog::TFancyDialog(QWidget *form) : QWidget(form)
+{
+    setObjectName(QStringLiteral("FancyDialog"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("FancyDialogCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral(
+        "#FancyDialogCard { background: white; border-radius: 14px; }"
+        "QLabel#FancyDialogTitle { color: #22283E; font-size: 18px; font-weight: bold; }"
+        "QLabel#FancyDialogMessage { color: #4A4F63; font-size: 15px; }"
+        "QPushButton { background: #2491EA; color: white; border: none; border-radius: 18px;"
+        "  min-height: 36px; padding: 0 18px; font-size: 15px; font-weight: bold; }"
+        "QPushButton#FancyDialogButton2 { background: #E0E3EA; color: #22283E; }"));
+    auto *layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(22, 22, 22, 18);
+    layout->setSpacing(10);
+    m_iconLabel = new QLabel(m_card);
+    m_iconLabel->setAlignment(Qt::AlignCenter);
+    m_title = new QLabel(m_card);
+    m_title->setObjectName(QStringLiteral("FancyDialogTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    m_message = new QLabel(m_card);
+    m_message->setObjectName(QStringLiteral("FancyDialogMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    layout->addWidget(m_iconLabel);
+    layout->addWidget(m_title);
+    layout->addWidget(m_message);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (int i = 0; i < 2; ++i) {
+        m_buttons[i] = new QPushButton(m_card);
+        m_buttons[i]->setObjectName(i == 0 ? QStringLiteral("FancyDialogButton1") : QStringLiteral("FancyDialogButton2"));
+        m_buttons[i]->setCursor(Qt::PointingHandCursor);
+        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { pressed(i); });
+        row->addWidget(m_buttons[i]);
+    }
+    layout->addSpacing(6);
+    layout->addLayout(row);
+    form->installEventFilter(this);
+    hide();
+}
+
+void TFancyDialog::Show(TIconDialog icon, const QString &title, const QString &message, const QString &button1,
+                        std::function<void()> onClick1, const QString &button2, std::function<void()> onClick2)
+{
+    m_icon = icon;
+    m_iconLabel->setPixmap(iconPixmap(icon));
+    m_title->setText(title);
+    m_message->setText(message);
+    m_buttons[0]->setText(button1);
+    m_callbacks[0] = std::move(onClick1);
+    m_buttons[1]->setText(button2);
+    m_buttons[1]->setVisible(!button2.isEmpty());
+    m_callbacks[1] = std::move(onClick2);
+    fitToForm();
+    show();
+    raise();
+    m_buttons[0]->setFocus();
+}
+
+QString TFancyDialog::title() const { return m_title->text(); }
+QString TFancyDialog::message() const { return m_message->text(); }
+
+QStringList TFancyDialog::buttonTexts() const
+{
+    QStringList out{m_buttons[0]->text()};
+    if (!m_buttons[1]->isHidden())
+        out << m_buttons[1]->text();
+    return out;
+}
+
+void TFancyDialog::press(int index)
+{
+    if (isVisible() && index >= 0 && index < 2 && !m_buttons[index]->isHidden())
+        m_buttons[index]->click();
+}
+
+void TFancyDialog::pressed(int index)
+{
+    hide();
+    auto callback = m_callbacks[index];
+    if (callback)
+        callback();
+}
+
+void TFancyDialog::fitToForm()
+{
+    QWidget *form = parentWidget();
+    setGeometry(form->rect());
+    const int width = qMin(320, qMax(200, form->width() - 40));
+    m_card->setFixedWidth(width);
+    m_card->adjustSize();
+    m_card->move((form->width() - width) / 2, qMax(10, (form->height() - m_card->height()) / 2));
+}
+
+bool TFancyDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        fitToForm();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFancyDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 150));
+}

@@ -1,0 +1,6 @@
+#include "FrmEditaContasReceber.h"
+
+TFrmEditaContasReceber::TFrmEditaContasReceber(QWidget *parent) : TForm(QStringLiteral("FrmEditaContasReceber"), QStringLiteral("Cadastro contas a receber"), parent)
+{
+    setOpensMaximized(true);
+}

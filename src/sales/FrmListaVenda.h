@@ -1,0 +1,10 @@
+#pragma once
+// Lista de pedidos screen.
+
+#include "Form.h"
+
+class TfrmListaVenda : public TForm {
+    Q_OBJECT
+public:
+    explicit TfrmListaVenda(QWidget *parent = nullptr);
+};

@@ -1,0 +1,6 @@
+#include "FrmVenda.h"
+
+TfrmVenda::TfrmVenda(QWidget *parent) : TForm(QStringLiteral("frmVenda"), QStringLiteral("Vendas"), parent)
+{
+    setOpensMaximized(true);
+}

@@ -1,0 +1,161 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+QString readTextFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+LocalDbFixture::LocalDbFixture() : m_dir(new QTemporaryDir)
+{
+    m_previousDir = QDir::currentPath();
+    const QString tpl = qEnvironmentVariable("MIRTO_TEMPLATE_DB");
+    if (tpl.isEmpty() || !QFile::exists(tpl)) {
+        m_error = QStringLiteral("prepared database template not found (MIRTO_TEMPLATE_DB=%1)").arg(tpl);
+        return;
+    }
+    if (!m_dir->isValid() || !QDir(m_dir->path()).mkpath(QStringLiteral("bd"))
+        || !QFile::copy(tpl, dbPath())) {
+        m_error = QStringLiteral("cannot copy the template into %1").arg(m_dir->path());
+        return;
+    }
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QDir::setCurrent(m_dir->path());
+    m_ok = true;
+}
+
+LocalDbFixture::~LocalDbFixture()
+{
+    QDir::setCurrent(m_previousDir);
+}
+
+QString LocalDbFixture::dir() const { return m_dir->path(); }
+QString LocalDbFixture::dbPath() const { return m_dir->path() + QStringLiteral("/bd/mirto.s3db"); }
+
+bool CentralDbFixture::readServer(CentralSettings *out, QString *error)
+{
+    const QString path = qEnvironmentVariable("MIRTO_CENTRAL_ENV");
+    const QString text = readTextFile(path);
+    if (text.isEmpty()) {
+        *error = QStringLiteral("central database server not running: no settings in %1 "
+                                "(run through ctest, whose central_db fixture starts it)").arg(path);
+        return false;
+    }
+    QMap<QString, QString> values;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1String("export ")))
+            line = line.mid(7);
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        QString v = line.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && (v.startsWith(QLatin1Char('\'')) || v.startsWith(QLatin1Char('"'))))
+            v = v.mid(1, v.size() - 2);
+        values.insert(line.left(eq).trimmed(), v);
+    }
+    out->host = values.value(QStringLiteral("MIRTO_SERVIDOR_REMOTO"));
+    out->port = values.value(QStringLiteral("MIRTO_PORTA_REMOTA"), QStringLiteral("3306")).toInt();
+    out->user = values.value(QStringLiteral("MIRTO_USUARIO_REMOTO"));
+    out->password = values.value(QStringLiteral("MIRTO_SENHA_REMOTA"));
+    out->database = values.value(QStringLiteral("MIRTO_BANCO_REMOTO"));
+    if (out->host.isEmpty() || out->user.isEmpty()) {
+        *error = QStringLiteral("incomplete central settings in %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+QStringList CentralDbFixture::splitScript(const QString &text)
+{
+    QStringList out;
+    QString current;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (current.isEmpty() && (t.isEmpty() || t.startsWith(QLatin1String("--"))))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (t.endsWith(QLatin1Char(';'))) {
+            out << current.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+CentralDbFixture::CentralDbFixture(bool withDemo)
+{
+    if (!readServer(&m_settings, &m_error))
+        return;
+    m_settings.database = QStringLiteral("mirto_t%1").arg(QRandomGenerator::global()->bounded(1u << 30));
+    m_adminConnection = QStringLiteral("central-fixture-") + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_adminConnection);
+    db.setHostName(m_settings.host);
+    db.setPort(m_settings.port);
+    db.setUserName(m_settings.user);
+    db.setPassword(m_settings.password);
+    if (!db.open()) {
+        m_error = QStringLiteral("cannot reach the central server: ") + db.lastError().text();
+        return;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_settings.database))
+        || !q.exec(QStringLiteral("USE `%1`").arg(m_settings.database))) {
+        m_error = q.lastError().text();
+        return;
+    }
+    const QString src = qEnvironmentVariable("MIRTO_SOURCE_DIR");
+    QStringList scripts{src + QStringLiteral("/db/central/schema.sql")};
+    if (withDemo)
+        scripts << src + QStringLiteral("/db/central/demo.sql");
+    for (const QString &path : scripts) {
+        const QString text = readTextFile(path);
+        if (text.isEmpty()) {
+            m_error = QStringLiteral("cannot read %1").arg(path);
+            return;
+        }
+        for (const QString &stmt : splitScript(text)) {
+            if (!q.exec(stmt)) {
+                m_error = QStringLiteral("%1: %2\n%3").arg(path, q.lastError().text(), stmt.left(200));
+                return;
+            }
+        }
+    }
+    m_ok = true;
+}
+
+CentralDbFixture::~CentralDbFixture()
+{
+    if (m_adminConnection.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_adminConnection, false);
+        if (db.isOpen()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_settings.database));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_adminConnection);
+}
+
+void CentralDbFixture::exec(const QString &sql) const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_adminConnection, false);
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        qFatal("central fixture statement failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
+}
