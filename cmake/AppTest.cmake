@@ -11,7 +11,7 @@ function(add_app_test name)
   add_dependencies(${name} prepared_db)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pt_BR.UTF-8;LC_ALL=pt_BR.UTF-8;MIRTO_TEMPLATE_DB=${MIRTO_TEMPLATE_DB};MIRTO_CENTRAL_ENV=${CMAKE_BINARY_DIR}/central-db/env;MIRTO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pt_BR.UTF-8;LC_ALL=pt_BR.UTF-8;MIRTO_TEMPLATE_DB=${MIRTO_TEMPLATE_DB};MIRTO_CENTRAL_ENV=${CMAKE_BINARY_DIR}/central-db/env;MIRTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};MIRTO_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts"
     TIMEOUT 600)
   if(T_CENTRAL)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED central_db RESOURCE_LOCK central_db_server)
