@@ -108,6 +108,12 @@ QVariant DataSet::toDb(const QVariant &v) const
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
+    // An empty text or byte array is a value, not NULL (the drivers would
+    // bind a null QString as NULL, and "'%' || NULL || '%'" matches nothing).
+    if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
+        return QStringLiteral("");
+    if (v.metaType().id() == QMetaType::QByteArray && v.toByteArray().isNull())
+        return QByteArray("");
     if (m_conn->isSqlite()) {
         if (v.metaType().id() == QMetaType::QDateTime)
             return isoText(v.toDateTime());

@@ -17,7 +17,9 @@
 // Parameters are named (":guid") and matched without regard to case; they
 // keep their values until changed. Statements are prepared once per thread
 // and reused, so a query run once per row costs one prepare in all.
-// Date-times are written to SQLite as "yyyy-MM-dd hh:mm:ss".
+// Date-times are written to SQLite as "yyyy-MM-dd hh:mm:ss". An empty or
+// null QString is written as an empty text; only an invalid QVariant (or a
+// NULL read from the database) writes NULL.
 
 #include "SqlConnection.h"
 
