@@ -1,0 +1,56 @@
+#include "Cabecalho.h"
+
+#include "Controls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+TClickLabel *imagemBotao(const QString &nome, const QString &icone, QWidget *parent)
+{
+    auto *img = new TClickLabel(nome, QString(), parent);
+    img->setPixmap(lineIcon(icone, Qt::white, 26));
+    img->setAlignment(Qt::AlignCenter);
+    img->setFixedSize(40, 40);
+    img->setStyleSheet(QStringLiteral("background: transparent;"));
+    return img;
+}
+
+QWidget *montarCabecalho(QWidget *parent, const QString &titulo, QColor fundo, TClickLabel *esquerda,
+                         TClickLabel *direita)
+{
+    auto *barra = new QFrame(parent);
+    barra->setObjectName(QStringLiteral("cabecalho"));
+    barra->setFixedHeight(56);
+    barra->setAttribute(Qt::WA_StyledBackground);
+    barra->setStyleSheet(QStringLiteral("QFrame#cabecalho { background: %1; }").arg(fundo.name()));
+    auto *row = new QHBoxLayout(barra);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    auto *rotulo = new QLabel(titulo, barra);
+    rotulo->setObjectName(QStringLiteral("lblTitulo"));
+    rotulo->setAlignment(Qt::AlignCenter);
+    rotulo->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold; background: transparent;"));
+    if (esquerda) {
+        esquerda->setParent(barra);
+        row->addWidget(esquerda);
+    } else {
+        row->addSpacing(40);
+    }
+    row->addWidget(rotulo, 1);
+    if (direita) {
+        direita->setParent(barra);
+        row->addWidget(direita);
+    } else {
+        row->addSpacing(40);
+    }
+    return barra;
+}
+
+QString barraRolagemFina()
+{
+    return QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 1px 2px 0; }"
+        "QScrollBar::handle:vertical { background: #B0B6C3; border-radius: 2px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The coloured header bar of the customer pages (and of the registration
+// page of the order screen): an image button on the left, the centred title
+// and an optional image button on the right.
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+class TClickLabel;
+
+// Customer pages' header fill and page background (ARGB).
+namespace CoresCliente {
+constexpr unsigned Cabecalho = 0xFF022CC2;
+constexpr unsigned Fundo = 0xFFDDE2EC;
+constexpr unsigned Botao = 0xFF2491EA;
+constexpr unsigned Texto = 0xFF22283E;
+} // namespace CoresCliente
+
+// An image acting as a button: one of the line icons in white, 40 by 40.
+TClickLabel *imagemBotao(const QString &nome, const QString &icone, QWidget *parent);
+
+// The header bar, 56 high; `direita` may be null.
+QWidget *montarCabecalho(QWidget *parent, const QString &titulo, QColor fundo, TClickLabel *esquerda,
+                         TClickLabel *direita = nullptr);
+
+// Style sheet of the thin, phone-like scroll bar of the lists and the
+// editor's scroll box.
+QString barraRolagemFina();
