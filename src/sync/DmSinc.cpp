@@ -4,6 +4,62 @@
 #include "DmPrincipal.h"
 #include "Registry.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+
+namespace {
+
+const QString kSqlPermissoes = QStringLiteral("SELECT * FROM USUARIOS_MODULOS");
+
+// Password verifier: "pbkdf2-sha256$<iterations>$<base64 salt>$<base64 hash>",
+// 90 characters with these sizes.
+const QString kEsquemaSenha = QStringLiteral("pbkdf2-sha256");
+constexpr int kIteracoes = 100000;
+constexpr int kTamanhoSal = 16;
+constexpr int kTamanhoHash = 32;
+// Bounds accepted when checking a stored verifier, so that a damaged or
+// forged value cannot make the check run for minutes.
+constexpr int kIteracoesMaximas = 10000000;
+
+constexpr int kTempoLimiteTeste = 2000;   // ms, connectivity probe
+
+// Device permission column -> central USUARIOS_MODULOS column.
+const QVector<QPair<QString, QString>> &mapaPermissoes()
+{
+    static const QVector<QPair<QString, QString>> m = {
+        {QStringLiteral("CONTAS_EDITAR"), QStringLiteral("RECEBER_EDITAR")},
+        {QStringLiteral("VENDAS_EDITAR"), QStringLiteral("VENDAS_EDITAR")},
+        {QStringLiteral("ESTOQUE_ADICIONAR"), QStringLiteral("ESTOQUE_ADICIONAR")},
+        {QStringLiteral("PESSOAS_EDITAR"), QStringLiteral("PESSOAS_EDITAR")},
+        {QStringLiteral("VENDAS_EXCLUIR"), QStringLiteral("VENDAS_EXCLUIR")},
+        {QStringLiteral("VENDAS_ADICIONAR"), QStringLiteral("VENDAS_ADICIONAR")},
+        {QStringLiteral("PESSOAS_ADICIONAR"), QStringLiteral("PESSOAS_ADICIONAR")},
+        {QStringLiteral("PESSOAS"), QStringLiteral("PESSOAS")},
+        {QStringLiteral("ESTOQUE"), QStringLiteral("ESTOQUE")},
+        {QStringLiteral("VENDAS"), QStringLiteral("VENDAS")},
+        {QStringLiteral("CONTAS"), QStringLiteral("RECEBER")},
+        {QStringLiteral("TABELA_PRECO"), QStringLiteral("TABELA_PRECO")},
+    };
+    return m;
+}
+
+// Value of a column of the current row, or missing when the set is empty.
+QVariant valorOuNulo(const DataSet &q, const QString &coluna)
+{
+    return q.isEmpty() ? QVariant() : q.value(coluna);
+}
+
+QByteArray derivar(const QString &senha, const QByteArray &sal, int iteracoes, int tamanho)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, senha.toUtf8(), sal, iteracoes,
+                                              quint64(tamanho));
+}
+
+} // namespace
+
 TdmSinc::TdmSinc(TdmPrincipal *principal, QObject *parent)
     : QObject(parent),
       qryOnlineExecutaGeral(&principal->connRemoto, QStringLiteral("qryOnlineExecutaGeral")),
@@ -21,7 +77,15 @@ TdmSinc::TdmSinc(TdmPrincipal *principal, QObject *parent)
       m_dm(principal)
 {
     setObjectName(QStringLiteral("dmSinc"));
-    qryPermissoes.setSql(QStringLiteral("SELECT * FROM USUARIOS_MODULOS"));
+    qryPermissoes.setSql(kSqlPermissoes);
+    qrySubirPessoas.setSql(SqlSubirPessoas);
+    qryReceberPessoaOnline.setSql(SqlReceberPessoaOnline);
+    qryBuscaPessoaOnline.setSql(SqlBuscaPessoaOnline);
+    qryBuscaEmailOnline.setSql(SqlBuscaEmailOnline);
+    qryBuscaPessoaFoneOnline.setSql(SqlBuscaPessoaFoneOnline);
+    qryBuscaProdutosOnlineSinc.setSql(SqlBuscaProdutosOnlineSinc);
+    qryDeletaProdutosInativos.setSql(SqlDeletaProdutosInativos);
+    qrySobeVendas.setSql(SqlSobeVendas);
 }
 
 void TdmSinc::DataModuleCreate()
@@ -34,12 +98,316 @@ void TdmSinc::DataModuleCreate()
 void TdmSinc::aplicarConfiguracao(const ConfigCentral &config)
 {
     m_config = config;
+    SqlConnection &c = m_dm->connRemoto;
+    c.close();
+    c.setDriver(QStringLiteral("QMYSQL"));
+    c.setHostName(config.ServidorRemoto);
+    c.setPort(config.PortaRemota);
+    c.setDatabaseName(config.BancoRemoto);
+    c.setUserName(config.UsuarioRemoto);
+    c.setPassword(config.SenhaRemota);
+    // Seconds. A dead server or a lost link ends the operation with the
+    // driver's message instead of holding the run forever; the read limit
+    // leaves room for the largest download set.
+    c.setConnectOptions(QStringLiteral(
+        "MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120"));
+}
+
+// ---------------------------------------------------------------------------
+// Connectivity probe and credential check
+// ---------------------------------------------------------------------------
+
+bool TdmSinc::TemInternet()
+{
+    try {
+        const QString endereco = m_config.EnderecoTesteInternet.trimmed();
+        const int porta = m_config.PortaTesteInternet;
+        if (endereco.isEmpty() || porta <= 0 || porta > 65535)
+            return false;
+        QTcpSocket socket;
+        socket.connectToHost(endereco, quint16(porta));
+        if (!socket.waitForConnected(kTempoLimiteTeste)) {
+            socket.abort();
+            return false;
+        }
+        // Nothing is sent or read: closing at once loses nothing.
+        socket.abort();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TdmSinc::validarSenha(const QString &user, const QString &senha)
+{
+    qryOnlineExecutaGeral.close();
+    qryOnlineExecutaGeral.setSql(QStringLiteral("select * from USUARIOS where EMAIL = :email and Senha = :senha"));
+    qryOnlineExecutaGeral.setParam(QStringLiteral("email"), user);
+    qryOnlineExecutaGeral.setParam(QStringLiteral("senha"), senha);
+    qryOnlineExecutaGeral.open();
+    return !qryOnlineExecutaGeral.isEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// Password verifier
+// ---------------------------------------------------------------------------
+
+QString TdmSinc::hashSenha(const QString &senha)
+{
+    QByteArray sal(kTamanhoSal, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(sal.data()), kTamanhoSal / 4);
+    const QByteArray hash = derivar(senha, sal, kIteracoes, kTamanhoHash);
+    return kEsquemaSenha + QLatin1Char('$') + QString::number(kIteracoes) + QLatin1Char('$')
+           + QString::fromLatin1(sal.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
+}
+
+bool TdmSinc::verificarSenha(const QString &senha, const QString &hashGuardado)
+{
+    const QStringList partes = hashGuardado.split(QLatin1Char('$'));
+    if (partes.size() != 4 || partes[0] != kEsquemaSenha)
+        return false;
+    bool ok = false;
+    const int iteracoes = partes[1].toInt(&ok);
+    if (!ok || iteracoes < 1 || iteracoes > kIteracoesMaximas)
+        return false;
+    const auto salDecodificado =
+        QByteArray::fromBase64Encoding(partes[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto hashDecodificado =
+        QByteArray::fromBase64Encoding(partes[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!salDecodificado || !hashDecodificado)
+        return false;
+    const QByteArray &sal = *salDecodificado;
+    const QByteArray &esperado = *hashDecodificado;
+    if (sal.isEmpty() || esperado.size() < 16 || esperado.size() > 64)
+        return false;
+    const QByteArray calculado = derivar(senha, sal, iteracoes, int(esperado.size()));
+    // Constant-time comparison: every byte is looked at whatever differs.
+    unsigned char diferenca = 0;
+    for (qsizetype i = 0; i < calculado.size(); ++i)
+        diferenca |= static_cast<unsigned char>(calculado[i] ^ esperado[i]);
+    return calculado.size() == esperado.size() && diferenca == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Users, company and permissions
+// ---------------------------------------------------------------------------
+
+void TdmSinc::SincronizaUsuarios(const QString &email, const QString &senha)
+{
+    if (!TemInternet())
+        return;
+
+    // The user (the first row; every value missing when there is none).
+    qryOnlineExecutaGeral.close();
+    qryOnlineExecutaGeral.setSql(QStringLiteral("select * from USUARIOS where EMAIL = :email and SENHA = :senha"));
+    qryOnlineExecutaGeral.setParam(QStringLiteral("email"), email);
+    qryOnlineExecutaGeral.setParam(QStringLiteral("senha"), senha);
+    qryOnlineExecutaGeral.open();
+    const bool temUsuario = !qryOnlineExecutaGeral.isEmpty();
+    const QVariant idUsuario = valorOuNulo(qryOnlineExecutaGeral, QStringLiteral("ID"));
+    const QVariant nomeUsuario = valorOuNulo(qryOnlineExecutaGeral, QStringLiteral("USUARIO"));
+    const QVariant emailUsuario = valorOuNulo(qryOnlineExecutaGeral, QStringLiteral("EMAIL"));
+    const QVariant ativo = valorOuNulo(qryOnlineExecutaGeral, QStringLiteral("ATIVO"));
+    const QVariant cnpjUsuario = valorOuNulo(qryOnlineExecutaGeral, QStringLiteral("EMITENTE_CNPJ"));
+    const QString senhaCentral = temUsuario ? qryOnlineExecutaGeral.asString(QStringLiteral("SENHA")) : QString();
+
+    // The company.
+    qryBuscaFoto.close();
+    qryBuscaFoto.setSql(QStringLiteral("select * from EMITENTE where CNPJ = :cnpj"));
+    qryBuscaFoto.setParam(QStringLiteral("cnpj"), cnpjUsuario);
+    qryBuscaFoto.open();
+
+    // The device's configuration row for this e-mail.
+    qryLocalExecutaGeral.close();
+    qryLocalExecutaGeral.setSql(QStringLiteral("select * from configuracao where EMAIL = :email"));
+    qryLocalExecutaGeral.setParam(QStringLiteral("email"), email);
+    qryLocalExecutaGeral.open();
+    qryLocalExecutaGeral.edit();   // a new row when there is none
+    qryLocalExecutaGeral.setValue(QStringLiteral("ID_USUARIO"), idUsuario);
+    qryLocalExecutaGeral.setValue(QStringLiteral("NOME_VENDEDOR"), nomeUsuario);
+    qryLocalExecutaGeral.setValue(QStringLiteral("EMAIL"), emailUsuario);
+    qryLocalExecutaGeral.setValue(QStringLiteral("SENHA"), temUsuario ? QVariant(hashSenha(senhaCentral)) : QVariant());
+    qryLocalExecutaGeral.setValue(QStringLiteral("CREDENCIADO"), ativo);
+    qryLocalExecutaGeral.setValue(QStringLiteral("EMITENTE_CNPJ"), cnpjUsuario);
+    qryLocalExecutaGeral.setValue(QStringLiteral("REVENDA_FOTO"), valorOuNulo(qryBuscaFoto, QStringLiteral("REVENDA_FOTO")));
+
+    // The user's permissions and salesperson code.
+    qryOnlineExecutaGeral.close();
+    qryOnlineExecutaGeral.setSql(
+        QStringLiteral("select * from USUARIOS_MODULOS where EMITENTE_CNPJ = :cnpj and ID_USUARIO = :id"));
+    qryOnlineExecutaGeral.setParam(QStringLiteral("cnpj"), cnpjUsuario);
+    qryOnlineExecutaGeral.setParam(QStringLiteral("id"), idUsuario);
+    qryOnlineExecutaGeral.open();
+    const bool temModulos = !qryOnlineExecutaGeral.isEmpty();
+    qryLocalExecutaGeral.setValue(QStringLiteral("COD_VENDEDOR"),
+                                  temModulos ? qryOnlineExecutaGeral.asInteger(QStringLiteral("VENDAS_ID_PESSOA")) : 0);
+
+    // Exactly one permission row afterwards.
+    qryPermissoes.close();
+    qryPermissoes.setSql(QStringLiteral("DELETE FROM usuarios_modulos"));
+    qryPermissoes.execSql();
+    qryPermissoes.setSql(kSqlPermissoes);
+    qryPermissoes.open();
+    qryPermissoes.append();
+    for (const auto &[local, central] : mapaPermissoes())
+        qryPermissoes.setValue(local, valorOuNulo(qryOnlineExecutaGeral, central));
+    qryPermissoes.post();
+
+    qryLocalExecutaGeral.post();
+}
+
+// ---------------------------------------------------------------------------
+// Transfers
+// ---------------------------------------------------------------------------
+
+void TdmSinc::SincPessoasUp()
+{
+    Contagem contagem(this);
+    subir(subidaPessoas());
+    renovarConexoes();
+    subir(subidaPessoasEmail());
+    subir(subidaPessoasFone());
+}
+
+void TdmSinc::SincPessoasDown()
+{
+    Contagem contagem(this);
+    baixar(descidaPessoas());
+    baixar(descidaPessoasEmail());
+    baixar(descidaPessoasFone());
+}
+
+void TdmSinc::SincProdutosUp()
+{
+    // Products made on the device stay there: nothing is sent.
+    Contagem contagem(this);
+}
+
+void TdmSinc::SincProdutosDown()
+{
+    Contagem contagem(this);
+    baixar(descidaProdutos());
+    qryDeletaProdutosInativos.close();
+    qryDeletaProdutosInativos.setSql(SqlDeletaProdutosInativos);
+    qryDeletaProdutosInativos.execSql();
+}
+
+void TdmSinc::SincTabelaPrecoDown()
+{
+    Contagem contagem(this);
+    baixar(descidaTabelaPreco());
+}
+
+void TdmSinc::SincTabelaPrecoFixoDown()
+{
+    Contagem contagem(this);
+    baixar(descidaTabelaPrecoFixo());
+}
+
+void TdmSinc::SincVendasUp()
+{
+    Contagem contagem(this);
+    subir(subidaVendas());
+}
+
+void TdmSinc::SincVendasItensUp()
+{
+    Contagem contagem(this);
+    subir(subidaVendasItens());
+}
+
+void TdmSinc::SincVendasDown()
+{
+    // Orders never come back to the device.
+    Contagem contagem(this);
+}
+
+void TdmSinc::SincVendasItensDown()
+{
+    Contagem contagem(this);
+}
+
+void TdmSinc::SincContasReceberUp()
+{
+    Contagem contagem(this);
+    subir(subidaContasReceber());
+}
+
+void TdmSinc::SincContasReceberDown()
+{
+    Contagem contagem(this);
+    baixar(descidaContasReceber());
+}
+
+void TdmSinc::SincDataAtt()
+{
+    Contagem contagem(this);
+    DataSet &cfg = m_dm->qryConfiguracoes;
+    // Only the signed-in account's row is stamped; never a new, empty row.
+    if (!cfg.active() || cfg.isEmpty())
+        throw AppError(QStringLiteral("Nenhum usuário conectado: entre no aplicativo antes de sincronizar."));
+    // Whole seconds: the value kept in the open row is the one stored.
+    QDateTime agora = QDateTime::currentDateTime();
+    agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    cfg.edit();
+    cfg.setValue(QStringLiteral("DATA_ULTIMA_SINCRONIZACAO"), agora);
+    cfg.post();
+}
+
+void TdmSinc::SincronizarLogout()
+{
+    Contagem contagem(this);
+    SincPessoasUp();
+    SincProdutosUp();
+    SincVendasUp();
+    SincVendasItensUp();
+    SincContasReceberUp();
+}
+
+// ---------------------------------------------------------------------------
+// Account row, connections, permissions
+// ---------------------------------------------------------------------------
+
+void TdmSinc::reabrirConfiguracao()
+{
+    DataSet &cfg = m_dm->qryConfiguracoes;
+    if (cfg.sql().trimmed().isEmpty())
+        throw AppError(QStringLiteral("Nenhum usuário conectado: entre no aplicativo antes de sincronizar."));
+    cfg.close();
+    cfg.open();
+}
+
+void TdmSinc::recarregarCNPJ()
+{
+    reabrirConfiguracao();
+    DataSet &cfg = m_dm->qryConfiguracoes;
+    CNPJ = cfg.isEmpty() ? QString() : cfg.asString(QStringLiteral("EMITENTE_CNPJ"));
+}
+
+void TdmSinc::renovarConexoes()
+{
+    m_dm->connRemoto.close();
+    m_dm->connRemoto.open();
+    m_dm->qryConfiguracoes.close();
+    // Closing the local connection closes the queries open on it.
+    for (DataSet *q : {&qryLocalExecutaGeral, &qryPermissoes, &qrySubirPessoas, &qryDeletaProdutosInativos,
+                       &qrySobeVendas})
+        q->close();
+    m_dm->connLocal.close();
+    m_dm->connLocal.open();
+    recarregarCNPJ();
+}
+
+void TdmSinc::iniciarExecucao()
+{
+    m_dm->connRemoto.open();
+    recarregarCNPJ();
 }
 
 void TdmSinc::reabrirPermissoes()
 {
     qryPermissoes.close();
-    qryPermissoes.setSql(QStringLiteral("SELECT * FROM USUARIOS_MODULOS"));
+    qryPermissoes.setSql(kSqlPermissoes);
     qryPermissoes.open();
 }
 
@@ -48,6 +416,60 @@ bool TdmSinc::permite(const QString &flag) const
     if (!qryPermissoes.active() || qryPermissoes.eof() || !qryPermissoes.hasField(flag))
         return false;
     return qryPermissoes.asString(flag) == QLatin1String("S");
+}
+
+// ---------------------------------------------------------------------------
+// Runs
+// ---------------------------------------------------------------------------
+
+QVector<TdmSinc::Passo> TdmSinc::sequencia(Execucao execucao)
+{
+    const QString prefixo = QStringLiteral("Aguarde, estamos sincronizando informações ");
+    const Passo pessoasUp{prefixo + QStringLiteral("Pessoas Up..."), &TdmSinc::SincPessoasUp};
+    const Passo pessoasDown{prefixo + QStringLiteral("Pessoas Down..."), &TdmSinc::SincPessoasDown};
+    const Passo produtosUp{prefixo + QStringLiteral("Produtos Up..."), &TdmSinc::SincProdutosUp};
+    const Passo produtosDown{prefixo + QStringLiteral("Produtos Down..."), &TdmSinc::SincProdutosDown};
+    const Passo tabelaFixo{prefixo + QStringLiteral("Tabela Preço Fixo..."), &TdmSinc::SincTabelaPrecoFixoDown};
+    const Passo tabela{prefixo + QStringLiteral("Tabela Preço..."), &TdmSinc::SincTabelaPrecoDown};
+    const Passo vendasUp{prefixo + QStringLiteral("Vendas Up..."), &TdmSinc::SincVendasUp};
+    const Passo itensUp{prefixo + QStringLiteral("Vendas Itens Up..."), &TdmSinc::SincVendasItensUp};
+    const Passo contasUp{prefixo + QStringLiteral("Contas Receber Up..."), &TdmSinc::SincContasReceberUp};
+    const Passo contasDown{prefixo + QStringLiteral("Contas Receber Down..."), &TdmSinc::SincContasReceberDown};
+    const Passo dataAtt{prefixo + QStringLiteral("última data att..."), &TdmSinc::SincDataAtt};
+
+    switch (execucao) {
+    case Execucao::Menu:
+        return {pessoasUp, pessoasDown, produtosDown, tabelaFixo, tabela, vendasUp, itensUp, contasUp, contasDown,
+                dataAtt};
+    case Execucao::Clientes:
+        return {pessoasUp, pessoasDown};
+    case Execucao::Produtos:
+        return {produtosDown, tabelaFixo, tabela};
+    case Execucao::Vendas:
+        return {pessoasUp, vendasUp, itensUp};
+    case Execucao::ContasReceber:
+        return {pessoasUp, pessoasDown, contasUp, contasDown};
+    case Execucao::Logout:
+        return {pessoasUp, produtosUp, vendasUp, itensUp, contasUp};
+    }
+    return {};
+}
+
+void TdmSinc::executar(const QVector<Passo> &passos, const std::function<void(const QString &)> &aoIniciarPasso)
+{
+    executar(passos, aoIniciarPasso, {});
+}
+
+void TdmSinc::executar(const QVector<Passo> &passos, const std::function<void(const QString &)> &aoIniciarPasso,
+                       const std::function<void(const Passo &, int)> &aoConcluirPasso)
+{
+    for (const Passo &passo : passos) {
+        if (aoIniciarPasso)
+            aoIniciarPasso(passo.rotulo);
+        (this->*passo.procedimento)();
+        if (aoConcluirPasso)
+            aoConcluirPasso(passo, m_linhas);
+    }
 }
 
 TdmSinc *dmSinc()

@@ -9,6 +9,8 @@
 #include "DataSet.h"
 
 #include <QObject>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 
@@ -73,9 +75,17 @@ public:
     // Runs the steps in order on the calling thread, reporting each label
     // before its transfer; the first error stops the sequence and propagates.
     void executar(const QVector<Passo> &passos, const std::function<void(const QString &)> &aoIniciarPasso = {});
+    // The same, also reporting each finished step with the rows it moved.
+    void executar(const QVector<Passo> &passos, const std::function<void(const QString &)> &aoIniciarPasso,
+                  const std::function<void(const Passo &, int)> &aoConcluirPasso);
+    // What every run does before its first transfer: opens the central
+    // connection of the calling thread and reloads CNPJ (recarregarCNPJ).
+    void iniciarExecucao();
 
-    // Rows written by the last transfer (both sides), for the command-line
-    // tool and the benchmark.
+    // Rows moved by the last transfer procedure called from outside (one per
+    // row copied, whichever the direction; a procedure that calls others,
+    // such as SincronizarLogout, counts theirs together), for the
+    // command-line tool and the benchmark.
     int linhasMovidas() const { return m_linhas; }
 
     QString CNPJ;
@@ -94,10 +104,101 @@ public:
     DataSet qryDeletaProdutosInativos;
     DataSet qrySobeVendas;
 
+    // The text with which the sign-in loads qryConfiguracoes (parameter
+    // "email").
+    static const QString SqlConfiguracaoPorEmail;
+
 private:
+    // The fixed texts of the transfers' queries.
+    static const QString SqlSubirPessoas;
+    static const QString SqlReceberPessoaOnline;
+    static const QString SqlBuscaPessoaOnline;
+    static const QString SqlBuscaEmailOnline;
+    static const QString SqlBuscaPessoaFoneOnline;
+    static const QString SqlBuscaProdutosOnlineSinc;
+    static const QString SqlDeletaProdutosInativos;
+    static const QString SqlSobeVendas;
+
+    // How each table travels: the engine below runs every upload and
+    // download from one of these descriptions (DescricaoTabelas.cpp).
+    enum class Tipo { Numero, Texto, Data, Blob, DataComoTexto };
+    // What a missing (NULL) source value becomes.
+    enum class Nulos {
+        Manter,       // stays missing
+        ZeroOuVazio,  // number -> 0, text -> empty text; dates and blobs stay missing
+        TextoVazio    // text and blob -> empty; numbers and dates stay missing
+    };
+    struct Coluna {
+        QString nome;
+        Tipo tipo;
+    };
+    struct ValorFixo {
+        QString nome;
+        QVariant valor;
+    };
+    struct Subida {
+        QString tabela;
+        DataSet TdmSinc::*pendentes;        // local rows in state -2
+        QString sqlPendentes;
+        DataSet TdmSinc::*buscaCentral;     // the central copy of one row
+        QString sqlBuscaCentral;
+        QString paramGuid;
+        QString paramCnpj;
+        bool editaSoComGuid;                // edit only a found row with a non-empty GUID
+        QStringList chaveCentral;           // primary key naming exactly one central row
+        QVector<Coluna> colunas;
+        QVector<ValorFixo> fixos;
+        Nulos nulos;
+    };
+    struct Descida {
+        QString tabela;
+        DataSet TdmSinc::*origem;           // the company's central rows
+        QString sqlOrigem;
+        QString paramCnpj;
+        QVector<ValorFixo> outrosParametros;
+        QString colunaChave;                // rows where it is empty are skipped; empty: no check
+        DataSet TdmSinc::*buscaLocal;       // the local copy of one row
+        QString sqlBuscaLocal;
+        QVector<Coluna> colunas;
+        Nulos nulos;
+    };
+    static const Subida &subidaPessoas();
+    static const Subida &subidaPessoasEmail();
+    static const Subida &subidaPessoasFone();
+    static const Subida &subidaVendas();
+    static const Subida &subidaVendasItens();
+    static const Subida &subidaContasReceber();
+    static const Descida &descidaPessoas();
+    static const Descida &descidaPessoasEmail();
+    static const Descida &descidaPessoasFone();
+    static const Descida &descidaProdutos();
+    static const Descida &descidaTabelaPreco();
+    static const Descida &descidaTabelaPrecoFixo();
+    static const Descida &descidaContasReceber();
+    static QVector<Coluna> colunasContato(const QString &valor);
+    static QVector<Coluna> colunasContasReceber();
+
+    // The engine: one upload or one download of one table.
+    void subir(const Subida &d);
+    void baixar(const Descida &d);
+
+    // Counts the rows of an outermost transfer call (see linhasMovidas).
+    class Contagem {
+    public:
+        explicit Contagem(TdmSinc *s) : m_s(s) { if (m_s->m_profundidade++ == 0) m_s->m_linhas = 0; }
+        ~Contagem() { --m_s->m_profundidade; }
+    private:
+        TdmSinc *m_s;
+    };
+    static QVariant valorDe(const DataSet &origem, const Coluna &c, Nulos nulos);
+    void exigirCNPJ() const;
+    void reabrirConfiguracao();
+    void renovarConexoes();
+
     TdmPrincipal *m_dm;
     ConfigCentral m_config;
     int m_linhas = 0;
+    int m_profundidade = 0;
 };
 
 // The application-wide instance.
