@@ -1,9 +1,106 @@
 #include "FrmMenu.h"
 
+#include "BackKey.h"
+#include "Controls.h"
+#include "DmPrincipal.h"
+#include "DmSinc.h"
+#include "FrmClientes.h"
+#include "FrmContasReceber.h"
+#include "FrmListaVenda.h"
+#include "FrmProdutos.h"
+#include "MenuControles.h"
 #include "Registry.h"
 #include "TabControl.h"
+#include "Threads.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// Phone layout and desktop variant differ only in these sizes.
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+constexpr int kAlturaCaixas = 32;
+constexpr qreal kRaioDesconectar = 17.5;
+#else
+constexpr int kAlturaCaixas = 37;
+constexpr qreal kRaioDesconectar = 16;
+#endif
+
+constexpr QRgb kAzul = 0xFF2491EA;
+constexpr QRgb kVermelho = 0xFFEA2424;
+constexpr QRgb kFacebook = 0xFF3B5998;
+constexpr QRgb kTexto = 0xFF22283E;
+
+const QString kSim = QStringLiteral("Sim");
+const QString kAtencao = QStringLiteral("Atenção");
+const QString kOk = QStringLiteral("OK");
+
+// A page's content in a column centred on wide windows (the desktop opens
+// the menu maximised) and filling narrow ones.
+class ColunaCentral : public QWidget {
+public:
+    ColunaCentral(QWidget *conteudo, int larguraMaxima, QWidget *parent)
+        : QWidget(parent), m_conteudo(conteudo), m_max(larguraMaxima)
+    {
+        conteudo->setParent(this);
+    }
+    QSize minimumSizeHint() const override { return m_conteudo->minimumSizeHint(); }
+    QSize sizeHint() const override { return m_conteudo->sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int w = qMin(width(), m_max);
+        m_conteudo->setGeometry((width() - w) / 2, 0, w, height());
+    }
+
+private:
+    QWidget *m_conteudo;
+    int m_max;
+};
+
+QLabel *rotulo(const QString &name, const QString &text, const QString &estilo, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setStyleSheet(estilo);
+    return l;
+}
+
+QString corCss(QRgb argb)
+{
+    return QColor::fromRgba(argb).name(QColor::HexRgb);
+}
+
+QString estiloCaixa()
+{
+    return QStringLiteral(
+               "QLineEdit { background: white; border: 1px solid #CDD3DD; border-radius: 8px;"
+               "  padding: 0 12px; font-size: 15px; color: %1; }"
+               "QLineEdit:focus { border: 2px solid #2491EA; padding: 0 11px; }"
+               "QLineEdit:disabled { background: #EEF1F6; color: #4A5068; }")
+        .arg(corCss(kTexto));
+}
+
+void corDoAviso(QLineEdit *edit)
+{
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::PlaceholderText, QColor(0x8A, 0x90, 0xA2));
+    edit->setPalette(pal);
+}
+
+} // namespace
 
 TfrmMenu::TfrmMenu(QWidget *parent) : TForm(QStringLiteral("frmMenu"), QStringLiteral("App de vendas"), parent)
 {
@@ -15,14 +112,630 @@ TfrmMenu::TfrmMenu(QWidget *parent) : TForm(QStringLiteral("frmMenu"), QStringLi
     layout->addWidget(m_tabs);
     m_tbLogar = m_tabs->addTab(QStringLiteral("tbLogar"));
     m_tbLogado = m_tabs->addTab(QStringLiteral("tbLogado"));
+
+    montarLogin();
+    montarPainel();
+
+    // The overlay is placed, sized and shown by its users; it is not part of
+    // the pages' layouts.
+    m_lytSincronizar = new TSobreposicao(QStringLiteral("LytSincronizar"), this);
+    m_lytSincronizar->hide();
+
+    // The menu's own dialog stays above the overlay.
+    dialog()->raise();
 }
+
+int TfrmMenu::alturaCaixasLogin() { return kAlturaCaixas; }
+qreal TfrmMenu::raioDesconectar() { return kRaioDesconectar; }
+
+QLabel *TfrmMenu::lblNomeVendedor() const
+{
+    return m_lblNomeVendedor;
+}
+
+// ------------------------------------------------------------------ pages
+
+void TfrmMenu::montarLogin()
+{
+    m_tbLogar->setAttribute(Qt::WA_StyledBackground);
+    m_tbLogar->setStyleSheet(QStringLiteral("#tbLogar { background: white; }"));
+
+    auto *conteudo = new QWidget;
+    conteudo->setObjectName(QStringLiteral("lytLogar"));
+    auto *coluna = new QVBoxLayout(conteudo);
+    coluna->setContentsMargins(24, 16, 24, 16);
+    coluna->setSpacing(0);
+
+    // Logo: the default picture as the area's fill, the company picture
+    // over it.
+    m_recLogo = new TAreaLogo(QStringLiteral("Rec_logo"), conteudo);
+    m_recLogo->setFixedSize(130, 130);
+    m_recLogo->setFill(MenuArte::logoPadrao(130));
+    m_imgRevLogin = new TImagem(QStringLiteral("img_rev_login"), m_recLogo);
+    m_imgRevLogin->setGeometry(0, 0, 130, 130);
+    m_imgRevLogin->setCantos(12);
+
+    // E-mail box, with the "Desconectar" button at its right end.
+    auto *linhaEmail = new QWidget(conteudo);
+    linhaEmail->setObjectName(QStringLiteral("lytEmail"));
+    auto *grade = new QGridLayout(linhaEmail);
+    grade->setContentsMargins(0, 0, 0, 0);
+    m_edtEmail = new QLineEdit(linhaEmail);
+    m_edtEmail->setObjectName(QStringLiteral("edtCodigoVendedor"));
+    m_edtEmail->setPlaceholderText(QStringLiteral("E-mail do usuário "));
+    m_edtEmail->setFixedHeight(kAlturaCaixas);
+    m_edtEmail->setStyleSheet(estiloCaixa());
+    m_edtEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    corDoAviso(m_edtEmail);
+    grade->addWidget(m_edtEmail, 0, 0);
+
+    m_layoutDeslogar = new QWidget(linhaEmail);
+    m_layoutDeslogar->setObjectName(QStringLiteral("LayoutDeslogar"));
+    auto *linhaDeslogar = new QHBoxLayout(m_layoutDeslogar);
+    linhaDeslogar->setContentsMargins(0, 3, 3, 3);
+    m_rectangle2 = new TRoundRect(QStringLiteral("Rectangle2"), QStringLiteral("Desconectar"), QColor::fromRgba(kVermelho),
+                                  kRaioDesconectar, m_layoutDeslogar);
+    m_rectangle2->label()->setObjectName(QStringLiteral("Label4"));
+    m_rectangle2->label()->setStyleSheet(
+        QStringLiteral("color: white; font-size: 11px; font-weight: bold; background: transparent;"));
+    m_rectangle2->layout()->setContentsMargins(10, 0, 10, 0);
+    m_rectangle2->setFixedHeight(kAlturaCaixas - 6);
+    linhaDeslogar->addWidget(m_rectangle2);
+    grade->addWidget(m_layoutDeslogar, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    m_layoutDeslogar->hide();
+    connect(m_rectangle2, &TRoundRect::clicked, this, &TfrmMenu::Rectangle2Click);
+
+    m_edtSenha = new QLineEdit(conteudo);
+    m_edtSenha->setObjectName(QStringLiteral("edtSenhaVendedor"));
+    m_edtSenha->setPlaceholderText(QStringLiteral("Senha"));
+    m_edtSenha->setEchoMode(QLineEdit::Password);
+    m_edtSenha->setFixedHeight(kAlturaCaixas);
+    m_edtSenha->setStyleSheet(estiloCaixa());
+    corDoAviso(m_edtSenha);
+
+    m_recLogar = new TRoundRect(QStringLiteral("recLogar"), QStringLiteral("ACESSAR"), QColor::fromRgba(kAzul), 23, conteudo);
+    m_recLogar->setFixedHeight(46);
+    m_recLogar->label()->setStyleSheet(
+        QStringLiteral("color: white; font-size: 15px; font-weight: bold; background: transparent;"));
+
+    m_recFacebook = new TRoundRect(QStringLiteral("Rec_facebook"), QStringLiteral("ENTRAR COM FACEBOOK"),
+                                   QColor::fromRgba(kFacebook), 23, conteudo);
+    m_recFacebook->setFixedHeight(46);
+    m_recFacebook->label()->setStyleSheet(
+        QStringLiteral("color: white; font-size: 14px; font-weight: bold; background: transparent;"));
+    m_recFacebook->hide();
+
+    m_lblFacebook = new QLabel(conteudo);
+    m_lblFacebook->setObjectName(QStringLiteral("lblFacebook"));
+    m_lblFacebook->hide();
+
+    coluna->addStretch(3);
+    coluna->addWidget(m_recLogo, 0, Qt::AlignHCenter);
+    coluna->addSpacing(40);
+    coluna->addWidget(linhaEmail);
+    coluna->addSpacing(12);
+    coluna->addWidget(m_edtSenha);
+    coluna->addSpacing(26);
+    coluna->addWidget(m_recLogar);
+    coluna->addSpacing(12);
+    coluna->addWidget(m_recFacebook);
+    coluna->addWidget(m_lblFacebook);
+    coluna->addStretch(4);
+
+    auto *pagina = new QVBoxLayout(m_tbLogar);
+    pagina->setContentsMargins(0, 0, 0, 0);
+    pagina->addWidget(new ColunaCentral(conteudo, 440, m_tbLogar));
+
+    connect(m_edtEmail, &QLineEdit::textEdited, this, &TfrmMenu::minusculas);
+    connect(m_edtEmail, &QLineEdit::returnPressed, m_edtSenha, qOverload<>(&QWidget::setFocus));
+    m_edtSenha->installEventFilter(this);
+    connect(m_recLogar, &TRoundRect::clicked, this, &TfrmMenu::recLogarClick);
+    connect(m_recFacebook, &TRoundRect::clicked, this, &TfrmMenu::Rec_facebookClick);
+}
+
+void TfrmMenu::montarPainel()
+{
+    m_tbLogado->setAttribute(Qt::WA_StyledBackground);
+    m_tbLogado->setStyleSheet(QStringLiteral("#tbLogado { background: #F4F6FA; }"));
+
+    auto *conteudo = new QWidget;
+    conteudo->setObjectName(QStringLiteral("lytLogado"));
+    auto *coluna = new QVBoxLayout(conteudo);
+    coluna->setContentsMargins(0, 4, 0, 6);
+    coluna->setSpacing(0);
+
+    // Header: the illustration on the left; the greeting, the name and the
+    // two buttons right-aligned on the right.
+    auto *cabecalho = new QWidget(conteudo);
+    cabecalho->setObjectName(QStringLiteral("lytCabecalho"));
+    cabecalho->setFixedHeight(129);
+    auto *linhaCabecalho = new QHBoxLayout(cabecalho);
+    linhaCabecalho->setContentsMargins(10, 6, 20, 6);
+    linhaCabecalho->setSpacing(6);
+    auto *ilustracao = new QLabel(cabecalho);
+    ilustracao->setObjectName(QStringLiteral("imgIlustracao"));
+    ilustracao->setFixedSize(124, 110);
+    ilustracao->setPixmap(MenuArte::ilustracao(QSize(124, 110)));
+    linhaCabecalho->addWidget(ilustracao, 0, Qt::AlignVCenter);
+
+    auto *direita = new QVBoxLayout;
+    direita->setSpacing(2);
+    direita->setContentsMargins(0, 0, 0, 0);
+    const QString corTexto = corCss(kTexto);
+    auto *bemVindo = rotulo(QStringLiteral("lblBemVindo"), QStringLiteral("Seja bem-vindo(a):"),
+                            QStringLiteral("color: %1; font-size: 14px;").arg(corTexto), cabecalho);
+    bemVindo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblNomeVendedor = new TRotuloReduzido(QStringLiteral("lblNomeVendedor"), cabecalho);
+    m_lblNomeVendedor->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: bold;").arg(corTexto));
+    m_lblNomeVendedor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_sincronizar = new TRoundRect(QStringLiteral("Sincronizar"), QStringLiteral("Sincronizar"), QColor::fromRgba(kAzul),
+                                   17.5, cabecalho);
+    m_sincronizar->setFixedSize(117, 35);
+    m_sincronizar->label()->setObjectName(QStringLiteral("lblSincronizar"));
+    m_sincronizar->label()->setStyleSheet(
+        QStringLiteral("color: white; font-size: 12px; font-weight: bold; background: transparent;"));
+    m_imgSincronizar = new TClickLabel(QStringLiteral("imgSincronizar"), QString(), m_sincronizar);
+    m_imgSincronizar->setToolTip(QStringLiteral("Atualizar"));
+    m_imgSincronizar->setFixedSize(16, 16);
+    m_imgSincronizar->setPixmap(lineIcon(QStringLiteral("sync"), Qt::white, 16));
+    m_imgSincronizar->setStyleSheet(QStringLiteral("background: transparent;"));
+    if (auto *linha = qobject_cast<QHBoxLayout *>(m_sincronizar->layout())) {
+        linha->setContentsMargins(8, 0, 8, 0);
+        linha->setSpacing(4);
+        linha->insertWidget(0, m_imgSincronizar);
+    }
+
+    m_rectangle1 = new TRoundRect(QStringLiteral("Rectangle1"), QString(), QColor::fromRgba(kVermelho), 17.5, cabecalho);
+    m_rectangle1->setFixedSize(35, 35);
+    m_rectangle1->layout()->setContentsMargins(0, 0, 0, 0);
+    m_rectangle1->label()->setObjectName(QStringLiteral("Image1"));
+    m_rectangle1->label()->setPixmap(lineIcon(QStringLiteral("logout"), Qt::white, 22));
+    m_rectangle1->setToolTip(QStringLiteral("Sair"));
+
+    auto *botoes = new QHBoxLayout;
+    botoes->setSpacing(10);
+    botoes->addStretch();
+    botoes->addWidget(m_sincronizar);
+    botoes->addWidget(m_rectangle1);
+
+    direita->addStretch();
+    direita->addWidget(bemVindo);
+    direita->addWidget(m_lblNomeVendedor);
+    direita->addSpacing(8);
+    direita->addLayout(botoes);
+    direita->addStretch();
+    linhaCabecalho->addLayout(direita, 1);
+
+    // Cards: one column of four rows, 60 high, 20 in from both sides.
+    auto *cartoes = new QWidget(conteudo);
+    cartoes->setObjectName(QStringLiteral("GridCartoes"));
+    auto *grade = new QGridLayout(cartoes);
+    grade->setContentsMargins(20, 0, 20, 0);
+    grade->setVerticalSpacing(10);
+    m_panelClientes = new TCartao(QStringLiteral("PanelClientes"), QStringLiteral("Clientes"), QColor::fromRgba(0xFF022CC2),
+                                  QStringLiteral("person"), QStringLiteral("MENU_lblQtdClientes"), cartoes);
+    m_panelProdutos = new TCartao(QStringLiteral("PanelProdutos"), QStringLiteral("Produtos"), QColor::fromRgba(0xFFE2001F),
+                                  QStringLiteral("box"), QStringLiteral("MENU_lblQtdProdutos"), cartoes);
+    m_panelPedidos = new TCartao(QStringLiteral("PanelPedidos"), QStringLiteral("Pedidos de venda"),
+                                 QColor::fromRgba(0xFF8203DC), QStringLiteral("cart"), QStringLiteral("MENU_lblQtdVendas"),
+                                 cartoes);
+    m_panelContasReceber = new TCartao(QStringLiteral("PanelContasReceber"), QStringLiteral("Contas a Receber"),
+                                       QColor::fromRgba(0xFF0B8601), QStringLiteral("money"), QStringLiteral("MENU_lblQtdCR"),
+                                       cartoes);
+    grade->addWidget(m_panelClientes, 0, 0);
+    grade->addWidget(m_panelProdutos, 1, 0);
+    grade->addWidget(m_panelPedidos, 2, 0);
+    grade->addWidget(m_panelContasReceber, 3, 0);
+
+    // Footer: the company picture and the date of the last complete sync.
+    auto *rodape = new QWidget(conteudo);
+    rodape->setObjectName(QStringLiteral("lytRodape"));
+    rodape->setFixedHeight(165);
+    auto *linhasRodape = new QVBoxLayout(rodape);
+    linhasRodape->setContentsMargins(20, 10, 20, 8);
+    linhasRodape->setSpacing(2);
+    m_imgRevMenu = new TImagem(QStringLiteral("img_rev_menu"), rodape);
+    m_imgRevMenu->setFixedSize(153, 96);
+    m_imgRevMenu->setCantos(8);
+    auto *ultima = rotulo(QStringLiteral("lblUltimaSincronizacao"), QStringLiteral("Última Sincronização completa"),
+                          QStringLiteral("color: #5B6275; font-size: 10px;"), rodape);
+    ultima->setAlignment(Qt::AlignCenter);
+    m_lbUltimaAtualizacao = rotulo(QStringLiteral("lbUltimaAtualizacao"), QString(),
+                                   QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(corTexto), rodape);
+    m_lbUltimaAtualizacao->setAlignment(Qt::AlignCenter);
+    linhasRodape->addWidget(m_imgRevMenu, 0, Qt::AlignHCenter);
+    linhasRodape->addSpacing(8);
+    linhasRodape->addWidget(ultima);
+    linhasRodape->addWidget(m_lbUltimaAtualizacao);
+    linhasRodape->addStretch();
+
+    coluna->addWidget(cabecalho);
+    coluna->addSpacing(12);
+    coluna->addWidget(cartoes);
+    coluna->addStretch();
+    coluna->addWidget(rodape);
+
+    auto *pagina = new QVBoxLayout(m_tbLogado);
+    pagina->setContentsMargins(0, 0, 0, 0);
+    pagina->addWidget(new ColunaCentral(conteudo, 480, m_tbLogado));
+
+    connect(m_sincronizar, &TRoundRect::clicked, this, &TfrmMenu::SincronizarClick);
+    connect(m_imgSincronizar, &TClickLabel::clicked, this, &TfrmMenu::SincronizarClick);
+    connect(m_rectangle1, &TRoundRect::clicked, this, &TfrmMenu::Rectangle1Click);
+    connect(m_panelClientes, &TCartao::clicked, this, &TfrmMenu::PanelClientesClick);
+    connect(m_panelProdutos, &TCartao::clicked, this, &TfrmMenu::PanelProdutosClick);
+    connect(m_panelPedidos, &TCartao::clicked, this, &TfrmMenu::PanelPedidosClick);
+    connect(m_panelContasReceber, &TCartao::clicked, this, &TfrmMenu::PanelContasReceberClick);
+}
+
+// ------------------------------------------------------------------ show
 
 void TfrmMenu::FormShow()
 {
+    // The page and the overlay are put right even when the local database
+    // cannot be read (its error then goes on to the error display).
+    try {
+        atualizaRevenda();
+        m_lytSincronizar->hide();
+        prepararLogin();
+    } catch (...) {
+        m_lytSincronizar->hide();
+        estadoSemConta();
+        m_tabs->actMudarAba(m_tbLogar);
+        throw;
+    }
     m_tabs->actMudarAba(m_tbLogar);
 }
 
-void TfrmMenu::atualizaCards() {}
+void TfrmMenu::prepararLogin()
+{
+    DataSet &login = dmPrincipal()->qryTrazerLogin;
+    login.close();
+    login.setSql(QStringLiteral("SELECT * FROM CONFIGURACAO"));
+    login.open();
+    const QString email = login.eof() ? QString() : login.asString(QStringLiteral("EMAIL"));
+    if (!email.isEmpty())
+        estadoContaGuardada(email);
+    else
+        estadoSemConta();
+}
+
+void TfrmMenu::estadoContaGuardada(const QString &email)
+{
+    m_edtEmail->setText(email);
+    m_edtEmail->setEnabled(false);
+    m_layoutDeslogar->show();
+    m_layoutDeslogar->adjustSize();
+    // The e-mail's text stops before the button.
+    m_edtEmail->setTextMargins(0, 0, m_layoutDeslogar->sizeHint().width(), 0);
+    m_edtSenha->setFocus();
+}
+
+void TfrmMenu::estadoSemConta()
+{
+    m_edtEmail->setEnabled(true);
+    m_layoutDeslogar->hide();
+    m_edtEmail->setTextMargins(0, 0, 0, 0);
+    m_edtEmail->setFocus();
+}
+
+// ------------------------------------------------------------------ account
+
+namespace {
+
+// A column of the signed-in account, or nothing before a sign-in.
+QVariant campoConta(const QString &campo)
+{
+    const DataSet &conta = dmPrincipal()->qryConfiguracoes;
+    if (!conta.active() || conta.eof() || !conta.hasField(campo))
+        return {};
+    return conta.value(campo);
+}
+
+} // namespace
+
+void TfrmMenu::atualizaRevenda()
+{
+    TdmPrincipal *dm = dmPrincipal();
+    DataSet &foto = dm->qryBuscaRevendaFoto;
+    foto.close();
+    foto.setSql(QStringLiteral("select revenda_foto from configuracao"));
+    foto.open();
+    if (!foto.eof()) {
+        // An account is stored: the company pictures, no default logo.
+        m_imgRevLogin->setBytes(foto.asBytes(QStringLiteral("REVENDA_FOTO")));
+        m_imgRevMenu->setBytes(campoConta(QStringLiteral("REVENDA_FOTO")).toByteArray());
+        m_lblNomeVendedor->setText(campoConta(QStringLiteral("NOME_VENDEDOR")).toString());
+        m_lblNomeVendedor->setToolTip(m_lblNomeVendedor->text());
+        atualizaUltimaSincronizacao();
+        m_recLogo->limparFill();
+    } else {
+        m_imgRevLogin->limpar();
+        m_recLogo->setFill(MenuArte::logoPadrao(130));
+    }
+}
+
+void TfrmMenu::atualizaUltimaSincronizacao()
+{
+    const DataSet &conta = dmPrincipal()->qryConfiguracoes;
+    QDateTime quando;
+    if (conta.active() && !conta.eof() && conta.hasField(QStringLiteral("DATA_ULTIMA_SINCRONIZACAO")))
+        quando = conta.asDateTime(QStringLiteral("DATA_ULTIMA_SINCRONIZACAO"));
+    m_lbUltimaAtualizacao->setText(quando.isValid() ? QLocale().toString(quando, QLocale::ShortFormat) : QString());
+}
+
+// ------------------------------------------------------------------ sign-in
+
+void TfrmMenu::minusculas(const QString &texto)
+{
+    const QString baixa = texto.toLower();
+    if (baixa == texto)
+        return;
+    const int cursor = m_edtEmail->cursorPosition();
+    m_edtEmail->setText(baixa);
+    m_edtEmail->setCursorPosition(qMin(cursor, int(baixa.size())));
+}
+
+bool TfrmMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edtSenha && event->type() == QEvent::KeyPress) {
+        const int qtKey = static_cast<QKeyEvent *>(event)->key();
+        int key = (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) ? 13 : qtKey;
+        edtSenhaVendedorKeyDown(key);
+        if (key == 13 || key == 0)
+            return true;
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+void TfrmMenu::edtSenhaVendedorKeyDown(int &key)
+{
+    if (key == 13)
+        recLogarClick();
+}
+
+void TfrmMenu::recLogarClick()
+{
+    entrar(false);
+}
+
+bool TfrmMenu::carregarConta(const QString &email, const QString &senha)
+{
+    // Only the salted verifier is stored: the rows of the e-mail are read
+    // and the typed password is checked against each one's verifier.
+    DataSet &conta = dmPrincipal()->qryConfiguracoes;
+    conta.close();
+    conta.setSql(QStringLiteral("select * from CONFIGURACAO where EMAIL = :email"));
+    conta.setParam(QStringLiteral("email"), email);
+    conta.open();
+    for (conta.first(); !conta.eof(); conta.next()) {
+        const QString guardado = conta.asString(QStringLiteral("SENHA"));
+        if (!guardado.isEmpty() && TdmSinc::verificarSenha(senha, guardado)) {
+            atualizaUltimaSincronizacao();
+            return true;
+        }
+    }
+    atualizaUltimaSincronizacao();
+    return false;   // left past the last row: no account for these texts
+}
+
+void TfrmMenu::recusar(const QString &mensagem, std::function<void()> aoFechar)
+{
+    dialog()->Show(TIconDialog::Error, kAtencao, mensagem, kOk, std::move(aoFechar));
+}
+
+void TfrmMenu::entrar(bool segundaPassagem)
+{
+    TdmPrincipal *dm = dmPrincipal();
+    TdmSinc *sinc = dmSinc();
+    const QString email = m_edtEmail->text();
+    const QString senha = m_edtSenha->text();
+
+    // The account stored on the device, then its permissions.
+    const bool encontrada = carregarConta(email, senha);
+    sinc->reabrirPermissoes();
+
+    if (encontrada && dm->qryConfiguracoes.asString(QStringLiteral("CREDENCIADO")) == kSim) {
+        // Stored and allowed: refresh the account when the central
+        // database can be reached.
+        sinc->SincronizaUsuarios(email, senha);
+        // The refresh empties the account when the central database no
+        // longer accepts this password, and carries a revoked access down:
+        // check the stored row again before letting the user in.
+        if (!carregarConta(email, senha) || dm->qryConfiguracoes.asString(QStringLiteral("CREDENCIADO")) != kSim) {
+            dm->connRemoto.close();
+            recusar(QStringLiteral("Senha invalida ou acesso revogado."));
+            return;
+        }
+        dialog()->Show(TIconDialog::Success, QStringLiteral("Sucesso"), QStringLiteral("Bem vindo de volta! "), kOk);
+        atualizaRevenda();
+        m_tabs->actMudarAba(m_tbLogado);
+        atualizaCards();
+        dm->connRemoto.close();
+        return;
+    }
+
+    // Stored but not allowed.
+    if (encontrada) {
+        recusar(QStringLiteral("Senha invalida ou acesso revogado."));
+        return;
+    }
+
+    // Second pass: the account came down but still does not match what was
+    // typed: the central server compares e-mails without regard to case and
+    // ignores trailing spaces, the device does not. No second trip online.
+    if (segundaPassagem) {
+        DataSet &login = dm->qryTrazerLogin;
+        login.close();
+        login.setSql(QStringLiteral("SELECT * FROM CONFIGURACAO"));
+        login.open();
+        QString guardado;
+        for (; !login.eof() && guardado.isEmpty(); login.next()) {
+            const QString e = login.asString(QStringLiteral("EMAIL"));
+            if (!e.isEmpty() && e.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0)
+                guardado = e;
+        }
+        if (guardado.isEmpty()) {
+            recusar(QStringLiteral("Não foi possível baixar sua conta. Verifique sua conexão e tente novamente."));
+            return;
+        }
+        // Show the account as the device keeps it, so that the next try
+        // matches it exactly; the password is typed again.
+        atualizaRevenda();
+        estadoContaGuardada(guardado);
+        m_edtSenha->clear();
+        QPointer<QLineEdit> senhaBox(m_edtSenha);
+        recusar(QStringLiteral("Sua conta foi baixada, mas não conferiu com os dados digitados. "
+                               "Confira o e-mail exibido e digite a senha novamente."),
+                [senhaBox] {
+                    if (senhaBox)
+                        senhaBox->setFocus();
+                });
+        return;
+    }
+
+    // No account for these texts: the first-time checks.
+    if (email.isEmpty()) {
+        recusar(QStringLiteral("Usuario não informado!"));
+        return;
+    }
+    if (senha.isEmpty()) {
+        recusar(QStringLiteral("Senha não informado!"));
+        return;
+    }
+    if (!sinc->TemInternet()) {
+        recusar(QStringLiteral("Sem internet para primeira sincronização."));
+        return;
+    }
+    DataSet &central = sinc->qryOnlineExecutaGeral;
+    central.close();
+    central.setSql(QString());
+    central.setSql(QStringLiteral("select * from USUARIOS where EMAIL = :email"));
+    central.setParam(QStringLiteral("email"), email);
+    central.open();
+    if (central.isEmpty()) {
+        recusar(QStringLiteral("Usuario invalido!"));
+        return;
+    }
+    if (!sinc->validarSenha(email, senha)) {
+        recusar(QStringLiteral("Senha invalido!"));
+        return;
+    }
+
+    // Bring the account down and sign in again from the device.
+    sinc->SincronizaUsuarios(email, senha);
+    entrar(true);
+}
+
+// ------------------------------------------------------------------ dashboard
+
+void TfrmMenu::atualizaCards()
+{
+    TdmPrincipal *dm = dmPrincipal();
+    if (!dm)
+        return;
+    QPointer<TfrmMenu> self(this);
+    m_refreshes.ref();
+    // An error in the counts ends this refresh (the cards keep their texts)
+    // and goes on to the error display.
+    QThread *worker = Threads::CreateAnonymousThread([self, dm] {
+        const int contas = dm->retornaContasReceber();
+        const int clientes = dm->retornaTotalDeClientes();
+        const int produtos = dm->retornaTotalDeProdutos();
+        const int vendas = dm->retornaTotalDeVendas();
+        Threads::Synchronize([&] {
+            if (!self)
+                return;
+            self->m_panelClientes->contagem()->setText(QString::number(clientes));
+            self->m_panelProdutos->contagem()->setText(QString::number(produtos));
+            self->m_panelPedidos->contagem()->setText(QString::number(vendas));
+            self->m_panelContasReceber->contagem()->setText(QString::number(contas));
+            emit self->cardsAtualizados();
+        });
+    });
+    // The refresh is over when its thread is (and with it the thread's own
+    // database connection), however the work ended.
+    auto encerrada = std::make_shared<std::atomic_bool>(false);
+    auto concluir = [self, encerrada] {
+        if (!encerrada->exchange(true) && self)
+            self->m_refreshes.deref();
+    };
+    connect(worker, &QThread::finished, this, concluir, Qt::QueuedConnection);
+    if (worker->isFinished())
+        concluir();
+}
+
+template <typename Tela>
+void TfrmMenu::abrirTela(const QString &instancia, const QString &flag, const QString &recusa)
+{
+    if (!dmSinc()->permite(flag)) {
+        dialog()->Show(TIconDialog::Error, QStringLiteral("Ops"), recusa, kOk);
+        return;
+    }
+    // A fresh screen each time: it replaces the application-wide instance,
+    // and the old one goes away once its pending events are done.
+    auto *tela = new Tela;
+    QObject *antiga = Registry::replace(instancia, tela);
+    if (antiga && antiga != tela) {
+        if (auto *w = qobject_cast<QWidget *>(antiga))
+            w->hide();
+        antiga->deleteLater();
+    }
+    tela->FormCreate();
+    tela->Show();
+}
+
+void TfrmMenu::PanelClientesClick()
+{
+    abrirTela<TfrmClientes>(QStringLiteral("frmClientes"), QStringLiteral("PESSOAS"),
+                            QStringLiteral("Você não tem acesso à área de clientes"));
+}
+
+void TfrmMenu::PanelProdutosClick()
+{
+    abrirTela<TfrmProdutos>(QStringLiteral("frmProdutos"), QStringLiteral("ESTOQUE"),
+                            QStringLiteral("Você não tem acesso à área de produtos"));
+}
+
+void TfrmMenu::PanelPedidosClick()
+{
+    abrirTela<TfrmListaVenda>(QStringLiteral("frmListaVenda"), QStringLiteral("VENDAS"),
+                              QStringLiteral("Você não tem acesso à área de vendas"));
+}
+
+void TfrmMenu::PanelContasReceberClick()
+{
+    abrirTela<TfrmContasReceber>(QStringLiteral("frmContasReceber"), QStringLiteral("CONTAS"),
+                                 QStringLiteral("Você não tem acesso à área de contas"));
+}
+
+void TfrmMenu::Rec_facebookClick()
+{
+    if (auto *login = Registry::get<TForm>(QStringLiteral("Frm_Login")))
+        login->Show();
+}
+
+// The menu sync run comes with the sync runs.
+void TfrmMenu::SincronizarClick() {}
+
+// The sign-out comes with the sign-out and local reset.
+void TfrmMenu::Rectangle1Click() {}
+
+// "Desconectar" comes with the sign-out and local reset.
+void TfrmMenu::Rectangle2Click() {}
+
+// ------------------------------------------------------------------ keys
+
+void TfrmMenu::processaTecla(int &key)
+{
+    BackKey::processaTecla(key);
+}
+
+void TfrmMenu::FormKeyUp(int &key)
+{
+    processaTecla(key);
+}
 
 TfrmMenu *frmMenu()
 {

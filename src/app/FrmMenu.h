@@ -1,9 +1,24 @@
 #pragma once
-// The main menu: the application's main form and home screen, with the
-// sign-in page and the dashboard.
+// The main menu: the application's main form and home screen. Two pages on a
+// page control with hidden tabs: the sign-in page `tbLogar` and the dashboard
+// `tbLogado` with its four counted cards, each guarded by a permission flag.
+// The menu also owns the back-key filter and the overlay that covers it while
+// a sync run or the sign-out upload works.
 
 #include "Form.h"
 
+#include <QAtomicInt>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class TAreaLogo;
+class TCartao;
+class TClickLabel;
+class TImagem;
+class TRotuloReduzido;
+class TRoundRect;
+class TSobreposicao;
 class TTabControl;
 
 class TfrmMenu : public TForm {
@@ -15,17 +30,117 @@ public:
     QWidget *tbLogar() const { return m_tbLogar; }
     QWidget *tbLogado() const { return m_tbLogado; }
 
+    // Sizes that differ between the phone layout and the desktop variant.
+    static int alturaCaixasLogin();      // the two sign-in edit boxes
+    static qreal raioDesconectar();      // the "Desconectar" button
+
+    // --- sign-in page
+    TAreaLogo *Rec_logo() const { return m_recLogo; }
+    TImagem *img_rev_login() const { return m_imgRevLogin; }
+    QLineEdit *edtCodigoVendedor() const { return m_edtEmail; }
+    QLineEdit *edtSenhaVendedor() const { return m_edtSenha; }
+    TRoundRect *recLogar() const { return m_recLogar; }
+    QWidget *LayoutDeslogar() const { return m_layoutDeslogar; }
+    TRoundRect *Rectangle2() const { return m_rectangle2; }
+    TRoundRect *Rec_facebook() const { return m_recFacebook; }
+    QLabel *lblFacebook() const { return m_lblFacebook; }
+
+    // --- dashboard
+    QLabel *lblNomeVendedor() const;
+    TImagem *img_rev_menu() const { return m_imgRevMenu; }
+    QLabel *lbUltimaAtualizacao() const { return m_lbUltimaAtualizacao; }
+    TRoundRect *Sincronizar() const { return m_sincronizar; }
+    TRoundRect *Rectangle1() const { return m_rectangle1; }
+    TCartao *PanelClientes() const { return m_panelClientes; }
+    TCartao *PanelProdutos() const { return m_panelProdutos; }
+    TCartao *PanelPedidos() const { return m_panelPedidos; }
+    TCartao *PanelContasReceber() const { return m_panelContasReceber; }
+    TSobreposicao *LytSincronizar() const { return m_lytSincronizar; }
+
+    // --- handlers
+    // Sign-in ("ACESSAR", Enter in the password box).
+    void recLogarClick();
+    // A key pressed in the password box: Enter (13) signs in.
+    void edtSenhaVendedorKeyDown(int &key);
+    // Shows the stored account: the company picture on both pages, the
+    // salesperson's name and the date of the last complete sync.
+    void atualizaRevenda();
+    void PanelClientesClick();
+    void PanelProdutosClick();
+    void PanelPedidosClick();
+    void PanelContasReceberClick();
+    void Rec_facebookClick();
+    void SincronizarClick();
+    void Rectangle1Click();
+    void Rectangle2Click();
+    // The back-key filter: swallows the hardware back key (sets `key` to 0)
+    // unless the on-screen keyboard is visible.
+    void processaTecla(int &key);
+    void FormKeyUp(int &key) override;
+
+    // True while a dashboard refresh is counting.
+    bool atualizandoCards() const { return m_refreshes.loadAcquire() > 0; }
+
 public slots:
     // Refreshes the four dashboard counts (on a worker thread).
     void atualizaCards();
+    // Shows DATA_ULTIMA_SINCRONIZACAO of the signed-in account.
+    void atualizaUltimaSincronizacao();
+
+signals:
+    // A dashboard refresh has written its counts.
+    void cardsAtualizados();
 
 protected:
     void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void montarLogin();
+    void montarPainel();
+    // Sign-in; `segundaPassagem` after the account came down.
+    void entrar(bool segundaPassagem);
+    // Loads qryConfiguracoes with the account rows of `email` and stops on
+    // the first whose stored verifier accepts `senha`; false when none does.
+    bool carregarConta(const QString &email, const QString &senha);
+    void recusar(const QString &mensagem, std::function<void()> aoFechar = {});
+    // The two states of the sign-in page.
+    void estadoContaGuardada(const QString &email);
+    void estadoSemConta();
+    // Reads the stored account and puts the sign-in page into its state.
+    void prepararLogin();
+    // Opens a fresh instance of a card's screen when the flag allows.
+    template <typename Tela>
+    void abrirTela(const QString &instancia, const QString &flag, const QString &recusa);
+    void minusculas(const QString &texto);
+
     TTabControl *m_tabs;
     QWidget *m_tbLogar;
     QWidget *m_tbLogado;
+
+    TAreaLogo *m_recLogo;
+    TImagem *m_imgRevLogin;
+    QLineEdit *m_edtEmail;
+    QLineEdit *m_edtSenha;
+    TRoundRect *m_recLogar;
+    QWidget *m_layoutDeslogar;
+    TRoundRect *m_rectangle2;
+    TRoundRect *m_recFacebook;
+    QLabel *m_lblFacebook;
+
+    TRotuloReduzido *m_lblNomeVendedor;
+    TImagem *m_imgRevMenu;
+    QLabel *m_lbUltimaAtualizacao;
+    TRoundRect *m_sincronizar;
+    TClickLabel *m_imgSincronizar;
+    TRoundRect *m_rectangle1;
+    TCartao *m_panelClientes;
+    TCartao *m_panelProdutos;
+    TCartao *m_panelPedidos;
+    TCartao *m_panelContasReceber;
+    TSobreposicao *m_lytSincronizar;
+
+    QAtomicInt m_refreshes;
 };
 
 // The application-wide instance.

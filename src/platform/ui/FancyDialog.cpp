@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -142,7 +143,12 @@ void TFancyDialog::fitToForm()
     setGeometry(form->rect());
     const int width = qMin(320, qMax(200, form->width() - 40));
     m_card->setFixedWidth(width);
-    m_card->adjustSize();
+    // The message wraps: its height depends on the card's width, which
+    // adjustSize() does not take into account for a child widget.
+    QLayout *layout = m_card->layout();
+    layout->activate();
+    m_card->setFixedHeight(layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                       : layout->totalSizeHint().height());
     m_card->move((form->width() - width) / 2, qMax(10, (form->height() - m_card->height()) / 2));
 }
 
