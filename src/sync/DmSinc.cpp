@@ -254,6 +254,15 @@ void TdmSinc::SincronizaUsuarios(const QString &email, const QString &senha)
     qryPermissoes.post();
 
     qryLocalExecutaGeral.post();
+
+    // A row emptied earlier, when the central database stopped knowing the
+    // user, can no longer be signed in with; once the account is stored
+    // again it would only stand first in the table, before the real one.
+    if (temUsuario) {
+        DataSet limpeza(&m_dm->connLocal, QStringLiteral("qryLimpaConfiguracao"));
+        limpeza.setSql(QStringLiteral("DELETE FROM configuracao WHERE coalesce(EMAIL, '') = ''"));
+        limpeza.execSql();
+    }
 }
 
 // ---------------------------------------------------------------------------

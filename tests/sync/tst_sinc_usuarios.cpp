@@ -317,6 +317,14 @@ void TstSincUsuarios::usuarioNaoEncontrado()
     COMPARAR_TABELA(amb.lerLocal(QStringLiteral("CONFIGURACAO")), esperada);
     const Tabela flags{amb.linhaLocal(QStringLiteral("USUARIOS_MODULOS"), {})};
     COMPARAR_TABELA(amb.lerLocal(QStringLiteral("USUARIOS_MODULOS")), flags);
+
+    // Signing in again with the new password stores the account afresh and
+    // drops the emptied row, so the account is the table's only row.
+    amb.sinc().SincronizaUsuarios(QStringLiteral("ana@x.com"), QStringLiteral("Segredo1"));
+    const Tabela depois = configuracoes(amb, QStringLiteral("Segredo1"));
+    QCOMPARE(depois.size(), 1);
+    QVERIFY(depois.first().contains(QStringLiteral("EMAIL='ana@x.com'")));
+    QVERIFY(depois.first().contains(QStringLiteral("SENHA='<verifica>'")));
 }
 
 void TstSincUsuarios::primeiroDeDoisUsuarios()

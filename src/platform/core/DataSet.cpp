@@ -159,15 +159,19 @@ void DataSet::open()
     QSqlQuery &q = prepareAndBind(sql);
     if (!q.exec())
         fail(SqlConnection::messageOf(q.lastError()));
-    const QSqlRecord rec = q.record();
-    m_fields.clear();
-    m_index.clear();
     const int first = m_hasRowid ? 1 : 0;
+    const QSqlRecord rec = q.record();
     const int columns = rec.count();
-    for (int c = first; c < columns; ++c) {
-        const QString f = rec.fieldName(c);
-        m_index.insert(f.toUpper(), int(m_fields.size()));
-        m_fields << f;
+    // A query run once per row keeps its text: its field list is built once.
+    if (sql != m_fieldsSql || m_fields.size() != columns - first) {
+        m_fields.clear();
+        m_index.clear();
+        for (int c = first; c < columns; ++c) {
+            const QString f = rec.fieldName(c);
+            m_index.insert(f.toUpper(), int(m_fields.size()));
+            m_fields << f;
+        }
+        m_fieldsSql = sql;
     }
     while (q.next()) {
         QVector<QVariant> row;

@@ -109,6 +109,7 @@ private:
 
     QStringList m_fields;
     QHash<QString, int> m_index;         // upper-case name -> column
+    QString m_fieldsSql;                 // the text m_fields was read from
     QVector<QVector<QVariant>> m_rows;
     QVector<qint64> m_rowids;            // SQLite rowid of each row, or -1
     int m_current = 0;
