@@ -87,30 +87,16 @@ TframeBuscaCidade::TframeBuscaCidade(TdmPrincipal *dm, QColor corCabecalho, QWid
     m_voltar = imagemBotao(QStringLiteral("imgVoltaCidade"), QStringLiteral("back"), this);
     layout->addWidget(montarCabecalho(this, QStringLiteral("Buscar Cidade"), corCabecalho, m_voltar));
 
-    auto *linha = new QHBoxLayout;
-    linha->setContentsMargins(12, 12, 12, 8);
-    linha->setSpacing(8);
-    auto *caixa = new TFieldBox(QStringLiteral("recPesquisaCidade"), QStringLiteral("edtPesquisaCidade"),
-                                QStringLiteral("Digite sua busca aqui"), this);
-    m_pesquisa = caixa->edit();
-    m_pesquisar = new TRoundRect(QStringLiteral("Rectangle3"), QString(), QColor::fromRgba(CoresCliente::Botao), 10, this);
-    m_pesquisar->label()->setPixmap(lineIcon(QStringLiteral("search"), Qt::white, 22));
-    m_pesquisar->setFixedSize(48, 44);
-    linha->addWidget(caixa, 1);
-    linha->addWidget(m_pesquisar);
-    layout->addLayout(linha);
+    const LinhaPesquisa pesquisa = montarLinhaPesquisa(this, layout, QStringLiteral("recPesquisaCidade"),
+                                                       QStringLiteral("edtPesquisaCidade"), QStringLiteral("Rectangle3"));
+    m_pesquisa = pesquisa.caixa->edit();
+    m_pesquisar = pesquisa.botao;
 
     m_modelo = new TModeloCidades(this);
     m_lista = new QListView(this);
-    m_lista->setObjectName(QStringLiteral("lvcidade"));
+    configurarLista(m_lista, QStringLiteral("lvcidade"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new TDelegateCidade(m_lista));
-    m_lista->setUniformItemSizes(true);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_lista->setStyleSheet(barraRolagemFina());
     layout->addWidget(m_lista, 1);
 
     setAttribute(Qt::WA_StyledBackground);

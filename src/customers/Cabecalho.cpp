@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 
 TClickLabel *imagemBotao(const QString &nome, const QString &icone, QWidget *parent)
 {
@@ -53,4 +54,31 @@ QString barraRolagemFina()
         "QScrollBar::handle:vertical { background: #B0B6C3; border-radius: 2px; min-height: 30px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+}
+
+LinhaPesquisa montarLinhaPesquisa(QWidget *parent, QBoxLayout *layout, const QString &boxName,
+                                  const QString &editName, const QString &buttonName)
+{
+    auto *linha = new QHBoxLayout;
+    linha->setContentsMargins(12, 12, 12, 10);
+    linha->setSpacing(8);
+    auto *caixa = new TFieldBox(boxName, editName, QStringLiteral("Digite sua busca aqui"), parent);
+    auto *botao = new TRoundRect(buttonName, QString(), QColor::fromRgba(CoresCliente::Botao), 10, parent);
+    botao->label()->setPixmap(lineIcon(QStringLiteral("search"), Qt::white, 22));
+    botao->setFixedSize(48, 44);
+    linha->addWidget(caixa, 1);
+    linha->addWidget(botao);
+    layout->addLayout(linha);
+    return {caixa, botao};
+}
+
+void configurarLista(QListView *lista, const QString &name)
+{
+    lista->setObjectName(name);
+    lista->setUniformItemSizes(true);
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setStyleSheet(barraRolagemFina());
 }

@@ -6,8 +6,12 @@
 #include <QColor>
 #include <QString>
 
+class QBoxLayout;
+class QListView;
 class QWidget;
 class TClickLabel;
+class TFieldBox;
+class TRoundRect;
 
 // Customer pages' header fill and page background (ARGB).
 namespace CoresCliente {
@@ -23,6 +27,20 @@ TClickLabel *imagemBotao(const QString &nome, const QString &icone, QWidget *par
 // The header bar, 56 high; `direita` may be null.
 QWidget *montarCabecalho(QWidget *parent, const QString &titulo, QColor fundo, TClickLabel *esquerda,
                          TClickLabel *direita = nullptr);
+
+// The search row of a list page: a rounded search box (named `boxName`,
+// its edit `editName`, prompt "Digite sua busca aqui") and the search button
+// `buttonName`, laid out in `layout`.
+struct LinhaPesquisa {
+    TFieldBox *caixa;
+    TRoundRect *botao;
+};
+LinhaPesquisa montarLinhaPesquisa(QWidget *parent, QBoxLayout *layout, const QString &boxName,
+                                  const QString &editName, const QString &buttonName);
+
+// A phone-like list: one delegate-drawn row per model row, uniform heights,
+// pixel scrolling, no frame and no sideways scroll bar.
+void configurarLista(QListView *lista, const QString &name);
 
 // Style sheet of the thin, phone-like scroll bar of the lists and the
 // editor's scroll box.

@@ -62,30 +62,17 @@ void TfrmClientes::montarLista()
     layout->addWidget(montarCabecalho(m_tbListaItem, QStringLiteral("Buscar Cliente"), cor(CoresCliente::Cabecalho),
                                       m_imgFechar, m_imgAddCliente));
 
-    auto *linha = new QHBoxLayout;
-    linha->setContentsMargins(12, 12, 12, 10);
-    linha->setSpacing(8);
-    m_pesquisa = new TFieldBox(QStringLiteral("recPesquisa"), QStringLiteral("edtPesquisa"),
-                               QStringLiteral("Digite sua busca aqui"), m_tbListaItem);
-    m_btnPesquisar = new TRoundRect(QStringLiteral("btnPesquisar"), QString(), cor(CoresCliente::Botao), 10, m_tbListaItem);
-    m_btnPesquisar->label()->setPixmap(lineIcon(QStringLiteral("search"), Qt::white, 22));
-    m_btnPesquisar->setFixedSize(48, 44);
-    linha->addWidget(m_pesquisa, 1);
-    linha->addWidget(m_btnPesquisar);
-    layout->addLayout(linha);
+    const LinhaPesquisa pesquisa = montarLinhaPesquisa(m_tbListaItem, layout, QStringLiteral("recPesquisa"),
+                                                       QStringLiteral("edtPesquisa"), QStringLiteral("btnPesquisar"));
+    m_pesquisa = pesquisa.caixa;
+    m_btnPesquisar = pesquisa.botao;
 
     m_modelo = new TModeloClientes(this);
     m_lvClientes = new QListView(m_tbListaItem);
-    m_lvClientes->setObjectName(QStringLiteral("lvClientes"));
+    configurarLista(m_lvClientes, QStringLiteral("lvClientes"));
     m_lvClientes->setModel(m_modelo);
     m_lvClientes->setItemDelegate(new TDelegateCliente(m_lvClientes));
-    m_lvClientes->setUniformItemSizes(true);
-    m_lvClientes->setFrameShape(QFrame::NoFrame);
-    m_lvClientes->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lvClientes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lvClientes->setMouseTracking(true);
-    m_lvClientes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_lvClientes->setStyleSheet(barraRolagemFina());
     layout->addWidget(m_lvClientes, 1);
 
     auto *rodape = new QHBoxLayout;
