@@ -6,9 +6,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -52,10 +52,18 @@ QVariant valorOuNulo(const DataSet &q, const QString &coluna)
     return q.isEmpty() ? QVariant() : q.value(coluna);
 }
 
+// PBKDF2-HMAC-SHA256 through OpenSSL: a sign-in derives the key two or three
+// times, and OpenSSL does 100,000 iterations in a few tens of milliseconds.
 QByteArray derivar(const QString &senha, const QByteArray &sal, int iteracoes, int tamanho)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, senha.toUtf8(), sal, iteracoes,
-                                              quint64(tamanho));
+    const QByteArray utf8 = senha.toUtf8();
+    QByteArray chave(tamanho, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char *>(sal.constData()),
+                          int(sal.size()), iteracoes, EVP_sha256(), tamanho,
+                          reinterpret_cast<unsigned char *>(chave.data()))
+        != 1)
+        throw AppError(QStringLiteral("Falha ao calcular o resumo da senha"));
+    return chave;
 }
 
 } // namespace

@@ -396,6 +396,16 @@ void TstSincUsuarios::hashSenha()
     const QString vazia = TdmSinc::hashSenha(QString());
     QVERIFY(TdmSinc::verificarSenha(QString(), vazia));
     QVERIFY(!TdmSinc::verificarSenha(QStringLiteral("x"), vazia));
+
+    // The published PBKDF2-HMAC-SHA256 vector ("password", "salt", one
+    // iteration) pins the algorithm, so stored verifiers stay readable.
+    const QString vetor = QStringLiteral("pbkdf2-sha256$1$") + QString::fromLatin1(QByteArray("salt").toBase64())
+                          + QLatin1Char('$')
+                          + QString::fromLatin1(
+                              QByteArray::fromHex("120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b")
+                                  .toBase64());
+    QVERIFY(TdmSinc::verificarSenha(QStringLiteral("password"), vetor));
+    QVERIFY(!TdmSinc::verificarSenha(QStringLiteral("passwor"), vetor));
 }
 
 void TstSincUsuarios::verificarSenhaRecusa_data()
