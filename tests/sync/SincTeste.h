@@ -24,6 +24,25 @@ using Valores = QVariantMap;     // column (upper case) -> value
 using Linha = QStringList;       // "COL=value" for every column
 using Tabela = QList<Linha>;
 
+// The company of the tests, another company, and the columns every
+// synchronised table has.
+inline const QString kCnpj = QStringLiteral("11222333000181");
+inline const QString kOutra = QStringLiteral("99888777000166");
+inline const QString kGuid = QStringLiteral("GUID");
+inline const QString kSinc = QStringLiteral("SINCRONIZAR_REGISTRO");
+inline const QString kEmitente = QStringLiteral("EMITENTE_CNPJ");
+
+// Braced GUIDs (people, products) and plain ones (orders); they sort in the
+// order of their numbers.
+inline QString chave(int n)
+{
+    return QStringLiteral("{%1-AAAA-BBBB-CCCC-DDDDDDDDDDDD}").arg(n, 8, 10, QLatin1Char('0'));
+}
+inline QString guid(int n)
+{
+    return QStringLiteral("%1-AAAA-BBBB-CCCC-DDDDDDDDDDDD").arg(n, 8, 10, QLatin1Char('0'));
+}
+
 class AmbienteSinc {
 public:
     explicit AmbienteSinc(bool demo = false);

@@ -13,22 +13,8 @@
 
 namespace {
 
-const QString kCnpj = QStringLiteral("11222333000181");
-const QString kOutra = QStringLiteral("99888777000166");
 const QString kEmail = QStringLiteral("ana@x.com");
-const QString kGuid = QStringLiteral("GUID");
-const QString kSinc = QStringLiteral("SINCRONIZAR_REGISTRO");
-const QString kEmitente = QStringLiteral("EMITENTE_CNPJ");
 const QString kPrefixo = QStringLiteral("Aguarde, estamos sincronizando informações ");
-
-QString chave(int n)
-{
-    return QStringLiteral("{%1-AAAA-BBBB-CCCC-DDDDDDDDDDDD}").arg(n, 8, 10, QLatin1Char('0'));
-}
-QString guid(int n)
-{
-    return QStringLiteral("%1-AAAA-BBBB-CCCC-DDDDDDDDDDDD").arg(n, 8, 10, QLatin1Char('0'));
-}
 
 using Procedimento = void (TdmSinc::*)();
 using ListaPassos = QList<QPair<QString, Procedimento>>;

@@ -10,18 +10,8 @@
 
 namespace {
 
-const QString kCnpj = QStringLiteral("11222333000181");
-const QString kOutra = QStringLiteral("99888777000166");
-const QString kGuid = QStringLiteral("GUID");
-const QString kSinc = QStringLiteral("SINCRONIZAR_REGISTRO");
-const QString kEmitente = QStringLiteral("EMITENTE_CNPJ");
 const QString kChave = QStringLiteral("CHAVE");
 const QVariant kVazio = QStringLiteral("");
-
-QString guid(int n)
-{
-    return QStringLiteral("%1-1111-2222-3333-444444444444").arg(n, 8, 10, QLatin1Char('0'));
-}
 
 using Procedimento = void (TdmSinc::*)();
 

@@ -10,23 +10,6 @@
 
 namespace {
 
-const QString kCnpj = QStringLiteral("11222333000181");
-const QString kOutra = QStringLiteral("99888777000166");
-const QString kGuid = QStringLiteral("GUID");
-const QString kSinc = QStringLiteral("SINCRONIZAR_REGISTRO");
-const QString kEmitente = QStringLiteral("EMITENTE_CNPJ");
-
-// Braced GUIDs (people, products) and plain ones (orders); they sort in the
-// order of their numbers.
-QString chave(int n)
-{
-    return QStringLiteral("{%1-AAAA-BBBB-CCCC-DDDDDDDDDDDD}").arg(n, 8, 10, QLatin1Char('0'));
-}
-QString guid(int n)
-{
-    return QStringLiteral("%1-AAAA-BBBB-CCCC-DDDDDDDDDDDD").arg(n, 8, 10, QLatin1Char('0'));
-}
-
 // The device text of a central date-time under the Brazilian locale.
 QString textoData(const QVariant &dt)
 {

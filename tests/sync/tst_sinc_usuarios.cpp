@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kCnpj = QStringLiteral("11222333000181");
 const QString kCnpjSemEmitente = QStringLiteral("99888777000166");
 const QByteArray kLogo = QByteArray::fromHex("ffd8ffe000104a464946000101");
 
