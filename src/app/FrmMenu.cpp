@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
+#include "Permissoes.h"
 #include "FrmClientes.h"
 #include "FrmContasReceber.h"
 #include "FrmListaVenda.h"
@@ -534,7 +535,7 @@ void TfrmMenu::entrar(bool segundaPassagem)
 
     // The account stored on the device, then its permissions.
     const bool encontrada = carregarConta(email, senha);
-    sinc->reabrirPermissoes();
+    dm->permissoes.reabrir();
 
     if (encontrada && dm->qryConfiguracoes.asString(QStringLiteral("CREDENCIADO")) == kSim) {
         // Stored and allowed: refresh the account when the central
@@ -669,7 +670,7 @@ void TfrmMenu::atualizaCards()
 template <typename Tela>
 void TfrmMenu::abrirTela(const QString &instancia, const QString &flag, const QString &recusa)
 {
-    if (!dmSinc()->permite(flag)) {
+    if (!permite(flag)) {
         dialog()->Show(TIconDialog::Error, QStringLiteral("Ops"), recusa, kOk);
         return;
     }

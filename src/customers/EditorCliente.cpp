@@ -1,7 +1,7 @@
 #include "EditorCliente.h"
 
 #include "DmPrincipal.h"
-#include "DmSinc.h"
+#include "Permissoes.h"
 #include "Form.h"
 #include "Funcoes.h"
 #include "Messages.h"
@@ -446,8 +446,7 @@ EditorCliente::Resultado EditorCliente::salvar()
         return Resultado::Salvo;
     }
 
-    TdmSinc *sinc = dmSinc();
-    if (!sinc || !sinc->permite(QStringLiteral("PESSOAS_EDITAR"))) {
+    if (!permite(QStringLiteral("PESSOAS_EDITAR"))) {
         mensagem(QStringLiteral("Você não tem acesso à edição de clientes"));
         return Resultado::SemPermissao;
     }

@@ -5,7 +5,7 @@
 #include "CadastroCliente.h"
 #include "Controls.h"
 #include "DmPrincipal.h"
-#include "DmSinc.h"
+#include "Permissoes.h"
 #include "EditorCliente.h"
 #include "Funcoes.h"
 #include "ListaClientes.h"
@@ -25,12 +25,6 @@ namespace {
 constexpr QRgb kBordaDocumentoFechado = 0xFF0A3F89;
 
 QColor cor(unsigned argb) { return QColor::fromRgba(QRgb(argb)); }
-
-bool permite(const QString &flag)
-{
-    TdmSinc *sinc = dmSinc();
-    return sinc && sinc->permite(flag);
-}
 
 } // namespace
 

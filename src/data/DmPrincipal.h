@@ -5,6 +5,7 @@
 // share. It has no screen.
 
 #include "DataSet.h"
+#include "Permissoes.h"
 #include "SqlConnection.h"
 
 #include <QMutex>
@@ -50,6 +51,9 @@ public:
 
     SqlConnection connLocal{QStringLiteral("connLocal")};
     SqlConnection connRemoto{QStringLiteral("connRemoto")};
+
+    // The signed-in user's permission flags (read on the local connection).
+    Permissoes permissoes{&connLocal};
 
     DataSet qryConfiguracoes{&connLocal, QStringLiteral("qryConfiguracoes")};
     DataSet qryClienteLista{&connLocal, QStringLiteral("qryClienteLista")};

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kSqlPermissoes = QStringLiteral("SELECT * FROM USUARIOS_MODULOS");
-
 // Password verifier: "pbkdf2-sha256$<iterations>$<base64 salt>$<base64 hash>",
 // 90 characters with these sizes.
 const QString kEsquemaSenha = QStringLiteral("pbkdf2-sha256");
@@ -73,7 +71,7 @@ TdmSinc::TdmSinc(TdmPrincipal *principal, QObject *parent)
       qryOnlineExecutaGeral(&principal->connRemoto, QStringLiteral("qryOnlineExecutaGeral")),
       qryLocalExecutaGeral(&principal->connLocal, QStringLiteral("qryLocalExecutaGeral")),
       qryBuscaFoto(&principal->connRemoto, QStringLiteral("qryBuscaFoto")),
-      qryPermissoes(&principal->connLocal, QStringLiteral("qryPermissoes")),
+      qryPermissoes(principal->permissoes.qryPermissoes),
       qrySubirPessoas(&principal->connLocal, QStringLiteral("qrySubirPessoas")),
       qryReceberPessoaOnline(&principal->connRemoto, QStringLiteral("qryReceberPessoaOnline")),
       qryBuscaPessoaOnline(&principal->connRemoto, QStringLiteral("qryBuscaPessoaOnline")),
@@ -85,7 +83,6 @@ TdmSinc::TdmSinc(TdmPrincipal *principal, QObject *parent)
       m_dm(principal)
 {
     setObjectName(QStringLiteral("dmSinc"));
-    qryPermissoes.setSql(kSqlPermissoes);
     qrySubirPessoas.setSql(SqlSubirPessoas);
     qryReceberPessoaOnline.setSql(SqlReceberPessoaOnline);
     qryBuscaPessoaOnline.setSql(SqlBuscaPessoaOnline);
@@ -254,7 +251,7 @@ void TdmSinc::SincronizaUsuarios(const QString &email, const QString &senha)
     qryPermissoes.close();
     qryPermissoes.setSql(QStringLiteral("DELETE FROM usuarios_modulos"));
     qryPermissoes.execSql();
-    qryPermissoes.setSql(kSqlPermissoes);
+    qryPermissoes.setSql(Permissoes::Sql);
     qryPermissoes.open();
     qryPermissoes.append();
     for (const auto &[local, central] : mapaPermissoes())
@@ -421,19 +418,6 @@ void TdmSinc::iniciarExecucao()
     recarregarCNPJ();
 }
 
-void TdmSinc::reabrirPermissoes()
-{
-    qryPermissoes.close();
-    qryPermissoes.setSql(kSqlPermissoes);
-    qryPermissoes.open();
-}
-
-bool TdmSinc::permite(const QString &flag) const
-{
-    if (!qryPermissoes.active() || qryPermissoes.eof() || !qryPermissoes.hasField(flag))
-        return false;
-    return qryPermissoes.asString(flag) == QLatin1String("S");
-}
 
 // ---------------------------------------------------------------------------
 // Runs

@@ -60,10 +60,6 @@ public:
     // Reopens the signed-in account's configuration row and copies its
     // EMITENTE_CNPJ into CNPJ (done by every run before its first transfer).
     void recarregarCNPJ();
-    // Reopens qryPermissoes.
-    void reabrirPermissoes();
-    // True when the current permission row holds exactly "S" in `flag`.
-    bool permite(const QString &flag) const;
 
     // One step of a run: its progress label and its transfer.
     struct Passo {
@@ -93,7 +89,8 @@ public:
     DataSet qryOnlineExecutaGeral;
     DataSet qryLocalExecutaGeral;
     DataSet qryBuscaFoto;
-    DataSet qryPermissoes;
+    // The permission row, held by the principal data module's Permissoes.
+    DataSet &qryPermissoes;
 
     DataSet qrySubirPessoas;
     DataSet qryReceberPessoaOnline;

@@ -8,6 +8,7 @@
 #include "Controls.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
+#include "Permissoes.h"
 #include "FancyDialog.h"
 #include "FrmClientes.h"
 #include "FrmMenu.h"
@@ -181,7 +182,7 @@ private slots:
         for (const char *flag : {"VENDAS", "VENDAS_ADICIONAR", "VENDAS_EDITAR", "VENDAS_EXCLUIR", "PESSOAS",
                                  "PESSOAS_ADICIONAR", "PESSOAS_EDITAR", "ESTOQUE", "ESTOQUE_ADICIONAR",
                                  "TABELA_PRECO", "CONTAS", "CONTAS_EDITAR"})
-            QVERIFY2(dmSinc()->permite(QString::fromLatin1(flag)), flag);
+            QVERIFY2(permite(QString::fromLatin1(flag)), flag);
         // The signed-in account is the one the data module holds.
         QCOMPARE(dmPrincipal()->qryConfiguracoes.asString(QStringLiteral("EMAIL")), kVendedor);
         // The central connection was closed at the end.
@@ -311,7 +312,7 @@ private slots:
         QCOMPARE(entrar(kVendedor, QStringLiteral("nova456")), QStringLiteral("Bem vindo de volta! "));
         QCOMPARE(menu()->tabControl()->activeTab(), menu()->tbLogado());
         QCOMPARE(menu()->lblNomeVendedor()->text(), QStringLiteral("Carlos Vendedor"));
-        QVERIFY(dmSinc()->permite(QStringLiteral("PESSOAS")));
+        QVERIFY(permite(QStringLiteral("PESSOAS")));
     }
 
     void falhaDoBancoCentralVaiAoMostradorDeErros()

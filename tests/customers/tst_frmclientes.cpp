@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
+#include "Permissoes.h"
 #include "EditorCliente.h"
 #include "FrmClientes.h"
 #include "ListaClientes.h"
@@ -163,7 +164,7 @@ void TstFrmClientes::init()
     exec(u"INSERT INTO USUARIOS_MODULOS (VENDAS, VENDAS_ADICIONAR, VENDAS_EDITAR, VENDAS_EXCLUIR, PESSOAS, "
          "PESSOAS_ADICIONAR, PESSOAS_EDITAR, ESTOQUE, ESTOQUE_ADICIONAR, TABELA_PRECO, CONTAS, CONTAS_EDITAR) "
          "VALUES ('S','S','S','S','S','S','S','S','S','S','S','S')"_s);
-    m_sinc->reabrirPermissoes();
+    dmPrincipal()->permissoes.reabrir();
     MessageLog::clear();
     m_form = new TfrmClientes;
     Registry::add(u"frmClientes"_s, m_form);
@@ -247,7 +248,7 @@ void TstFrmClientes::inserirContato(const QString &tabela, const QString &guid, 
 void TstFrmClientes::permissao(const QString &flag, const QString &valor)
 {
     exec(u"UPDATE USUARIOS_MODULOS SET %1 = ?"_s.arg(flag), {valor});
-    m_sinc->reabrirPermissoes();
+    dmPrincipal()->permissoes.reabrir();
 }
 
 // Message boxes take the focus away from the screen; closing them and
@@ -969,7 +970,7 @@ void TstFrmClientes::permissoesRecusadas()
     QCOMPARE(m_form->modeloClientes()->rowCount(), 1);
     if (valor == u"nulo"_s) {
         exec(u"UPDATE USUARIOS_MODULOS SET %1 = NULL"_s.arg(flag));
-        m_sinc->reabrirPermissoes();
+        dmPrincipal()->permissoes.reabrir();
     } else {
         permissao(flag, valor);
     }

@@ -161,9 +161,9 @@ void TstSincUsuarios::primeiroAcesso()
     COMPARAR_TABELA(amb.lerLocal(QStringLiteral("USUARIOS_MODULOS")), flags);
 
     // The permission query is left open on the new row.
-    QVERIFY(amb.sinc().permite(QStringLiteral("CONTAS")));
-    QVERIFY(!amb.sinc().permite(QStringLiteral("CONTAS_EDITAR")));
-    QVERIFY(!amb.sinc().permite(QStringLiteral("ESTOQUE")));
+    QVERIFY(amb.dm().permissoes.permite(QStringLiteral("CONTAS")));
+    QVERIFY(!amb.dm().permissoes.permite(QStringLiteral("CONTAS_EDITAR")));
+    QVERIFY(!amb.dm().permissoes.permite(QStringLiteral("ESTOQUE")));
     QCOMPARE(amb.sinc().qryPermissoes.sql(), QStringLiteral("SELECT * FROM USUARIOS_MODULOS"));
     QCOMPARE(amb.sinc().qryBuscaFoto.sql(), QStringLiteral("select * from EMITENTE where CNPJ = :cnpj"));
     QCOMPARE(amb.sinc().qryOnlineExecutaGeral.sql(),
@@ -279,7 +279,7 @@ void TstSincUsuarios::usuarioSemPermissoes()
     const Tabela flags{amb.linhaLocal(QStringLiteral("USUARIOS_MODULOS"), {})};
     COMPARAR_TABELA(amb.lerLocal(QStringLiteral("USUARIOS_MODULOS")), flags);
     for (const QString &f : kFlagsLocais)
-        QVERIFY(!amb.sinc().permite(f));
+        QVERIFY(!amb.dm().permissoes.permite(f));
 }
 
 void TstSincUsuarios::usuarioNaoEncontrado()
