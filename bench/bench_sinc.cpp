@@ -16,6 +16,7 @@
 // name the application user may create (mirto_t...) and dropped at the end.
 
 #include "AppError.h"
+#include "SqlScript.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
 
@@ -67,26 +68,6 @@ QString chave()
 QString semChaves()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-// Splits a SQL script into statements (";" at the end of a line).
-QStringList comandos(const QString &script)
-{
-    QStringList out;
-    QString atual;
-    for (const QString &linha : script.split(QLatin1Char('\n'))) {
-        const QString t = linha.trimmed();
-        if (atual.isEmpty() && (t.isEmpty() || t.startsWith(QLatin1String("--"))))
-            continue;
-        atual += linha + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
-            out << atual.trimmed();
-            atual.clear();
-        }
-    }
-    if (!atual.trimmed().isEmpty())
-        out << atual.trimmed();
-    return out;
 }
 
 // Inserts `total` rows made by `linha(i)` in multi-row statements.
@@ -325,7 +306,7 @@ int rodar(double escala, const QString &fonte, const QString &modelo, const QStr
         QFile schema(fonte + QStringLiteral("/db/central/schema.sql"));
         if (!schema.open(QIODevice::ReadOnly))
             throw AppError(QStringLiteral("não foi possível ler %1").arg(schema.fileName()));
-        for (const QString &c : comandos(QString::fromUtf8(schema.readAll())))
+        for (const QString &c : SqlScript::dividir(QString::fromUtf8(schema.readAll())))
             executar(q, c);
         gerarCentral(db, t);
     }
@@ -390,7 +371,7 @@ int rodar(double escala, const QString &fonte, const QString &modelo, const QStr
                            .arg(QString::number(linhasTotais / s, 'f', 0), 10)
                     << Qt::endl;
         }
-        dm.connRemoto.close();
+        sinc.connRemoto.close();
     }
 
     {

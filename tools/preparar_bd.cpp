@@ -8,6 +8,9 @@
 // and can be copied on its own. Any error removes the half-built file and
 // ends with a non-zero exit code.
 
+#include "AppError.h"
+#include "SqlScript.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -33,50 +36,6 @@ QString describe(const QSqlError &error)
 {
     const QString text = error.text().trimmed();
     return text.isEmpty() ? QStringLiteral("erro desconhecido do SQLite") : text;
-}
-
-// Splits the schema script into statements. A statement ends at a ";" that
-// closes a line; "--" starts a comment that runs to the end of the line
-// (outside quoted text). Blank and comment-only lines are dropped.
-QStringList splitStatements(const QString &script)
-{
-    QStringList statements;
-    QString current;
-    const QStringList lines = script.split(QLatin1Char('\n'));
-    for (const QString &rawLine : lines) {
-        QString line;
-        QChar quote;
-        for (qsizetype i = 0; i < rawLine.size(); ++i) {
-            const QChar c = rawLine.at(i);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                quote = c;
-            } else if (c == QLatin1Char('-') && i + 1 < rawLine.size()
-                       && rawLine.at(i + 1) == QLatin1Char('-')) {
-                break;
-            }
-            line.append(c);
-        }
-        line = line.trimmed();
-        if (line.isEmpty())
-            continue;
-        if (!current.isEmpty())
-            current.append(QLatin1Char('\n'));
-        current.append(line);
-        if (line.endsWith(QLatin1Char(';'))) {
-            current.chop(1);
-            current = current.trimmed();
-            if (!current.isEmpty())
-                statements.append(current);
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        throw Failure(QStringLiteral("o script de esquema termina sem \";\" no comando: %1")
-                          .arg(current.left(80)));
-    return statements;
 }
 
 QString readUtf8File(const QString &path, const char *what)
@@ -224,7 +183,12 @@ void loadIbge(QSqlDatabase &db, const QList<Municipio> &rows)
 void build(const QString &schemaPath, const QString &ibgePath, const QString &outputPath)
 {
     // Read and check both inputs before the output file is created.
-    const QStringList statements = splitStatements(readUtf8File(schemaPath, "o script de esquema"));
+    QStringList statements;
+    try {
+        statements = SqlScript::dividir(readUtf8File(schemaPath, "o script de esquema"));
+    } catch (const AppError &e) {
+        throw Failure(e.message());
+    }
     if (statements.isEmpty())
         throw Failure(QStringLiteral("o script de esquema \"%1\" não tem comandos").arg(schemaPath));
     const QList<Municipio> municipios = readMunicipios(ibgePath);

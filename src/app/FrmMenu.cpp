@@ -5,6 +5,7 @@
 #include "DmPrincipal.h"
 #include "DmSinc.h"
 #include "Permissoes.h"
+#include "ServicoEntrada.h"
 #include "FrmClientes.h"
 #include "FrmContasReceber.h"
 #include "FrmListaVenda.h"
@@ -43,7 +44,6 @@ constexpr QRgb kVermelho = 0xFFEA2424;
 constexpr QRgb kFacebook = 0xFF3B5998;
 constexpr QRgb kTexto = 0xFF22283E;
 
-const QString kSim = QStringLiteral("Sim");
 const QString kAtencao = QStringLiteral("Atenção");
 const QString kOk = QStringLiteral("OK");
 
@@ -498,27 +498,7 @@ void TfrmMenu::edtSenhaVendedorKeyDown(int &key)
 
 void TfrmMenu::recLogarClick()
 {
-    entrar(false);
-}
-
-bool TfrmMenu::carregarConta(const QString &email, const QString &senha)
-{
-    // Only the salted verifier is stored: the rows of the e-mail are read
-    // and the typed password is checked against each one's verifier.
-    DataSet &conta = dmPrincipal()->qryConfiguracoes;
-    conta.close();
-    conta.setSql(QStringLiteral("select * from CONFIGURACAO where EMAIL = :email"));
-    conta.setParam(QStringLiteral("email"), email);
-    conta.open();
-    for (conta.first(); !conta.eof(); conta.next()) {
-        const QString guardado = conta.asString(QStringLiteral("SENHA"));
-        if (!guardado.isEmpty() && TdmSinc::verificarSenha(senha, guardado)) {
-            atualizaUltimaSincronizacao();
-            return true;
-        }
-    }
-    atualizaUltimaSincronizacao();
-    return false;   // left past the last row: no account for these texts
+    entrar();
 }
 
 void TfrmMenu::recusar(const QString &mensagem, std::function<void()> aoFechar)
@@ -526,107 +506,35 @@ void TfrmMenu::recusar(const QString &mensagem, std::function<void()> aoFechar)
     dialog()->Show(TIconDialog::Error, kAtencao, mensagem, kOk, std::move(aoFechar));
 }
 
-void TfrmMenu::entrar(bool segundaPassagem)
+void TfrmMenu::entrar()
 {
-    TdmPrincipal *dm = dmPrincipal();
-    TdmSinc *sinc = dmSinc();
-    const QString email = m_edtEmail->text();
-    const QString senha = m_edtSenha->text();
-
-    // The account stored on the device, then its permissions.
-    const bool encontrada = carregarConta(email, senha);
-    dm->permissoes.reabrir();
-
-    if (encontrada && dm->qryConfiguracoes.asString(QStringLiteral("CREDENCIADO")) == kSim) {
-        // Stored and allowed: refresh the account when the central
-        // database can be reached.
-        sinc->SincronizaUsuarios(email, senha);
-        // The refresh empties the account when the central database no
-        // longer accepts this password, and carries a revoked access down:
-        // check the stored row again before letting the user in.
-        if (!carregarConta(email, senha) || dm->qryConfiguracoes.asString(QStringLiteral("CREDENCIADO")) != kSim) {
-            dm->connRemoto.close();
-            recusar(QStringLiteral("Senha invalida ou acesso revogado."));
-            return;
-        }
-        dialog()->Show(TIconDialog::Success, QStringLiteral("Sucesso"), QStringLiteral("Bem vindo de volta! "), kOk);
+    ServicoEntrada servico(dmPrincipal(), dmSinc());
+    const ResultadoEntrada r = servico.entrar(m_edtEmail->text(), m_edtSenha->text());
+    atualizaUltimaSincronizacao();
+    switch (r.tipo) {
+    case ResultadoEntrada::Tipo::Entrou:
+        dialog()->Show(TIconDialog::Success, QStringLiteral("Sucesso"), r.mensagem, kOk);
         atualizaRevenda();
         m_tabs->actMudarAba(m_tbLogado);
         atualizaCards();
-        dm->connRemoto.close();
         return;
-    }
-
-    // Stored but not allowed.
-    if (encontrada) {
-        recusar(QStringLiteral("Senha invalida ou acesso revogado."));
+    case ResultadoEntrada::Tipo::Recusado:
+        recusar(r.mensagem);
         return;
-    }
-
-    // Second pass: the account came down but still does not match what was
-    // typed: the central server compares e-mails without regard to case and
-    // ignores trailing spaces, the device does not. No second trip online.
-    if (segundaPassagem) {
-        DataSet &login = dm->qryTrazerLogin;
-        login.close();
-        login.setSql(QStringLiteral("SELECT * FROM CONFIGURACAO"));
-        login.open();
-        QString guardado;
-        for (; !login.eof() && guardado.isEmpty(); login.next()) {
-            const QString e = login.asString(QStringLiteral("EMAIL"));
-            if (!e.isEmpty() && e.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0)
-                guardado = e;
-        }
-        if (guardado.isEmpty()) {
-            recusar(QStringLiteral("Não foi possível baixar sua conta. Verifique sua conexão e tente novamente."));
-            return;
-        }
+    case ResultadoEntrada::Tipo::ContaNaoConferiu: {
         // Show the account as the device keeps it, so that the next try
         // matches it exactly; the password is typed again.
         atualizaRevenda();
-        estadoContaGuardada(guardado);
+        estadoContaGuardada(r.emailGuardado);
         m_edtSenha->clear();
         QPointer<QLineEdit> senhaBox(m_edtSenha);
-        recusar(QStringLiteral("Sua conta foi baixada, mas não conferiu com os dados digitados. "
-                               "Confira o e-mail exibido e digite a senha novamente."),
-                [senhaBox] {
-                    if (senhaBox)
-                        senhaBox->setFocus();
-                });
+        recusar(r.mensagem, [senhaBox] {
+            if (senhaBox)
+                senhaBox->setFocus();
+        });
         return;
     }
-
-    // No account for these texts: the first-time checks.
-    if (email.isEmpty()) {
-        recusar(QStringLiteral("Usuario não informado!"));
-        return;
     }
-    if (senha.isEmpty()) {
-        recusar(QStringLiteral("Senha não informado!"));
-        return;
-    }
-    if (!sinc->TemInternet()) {
-        recusar(QStringLiteral("Sem internet para primeira sincronização."));
-        return;
-    }
-    DataSet &central = sinc->qryOnlineExecutaGeral;
-    central.close();
-    central.setSql(QString());
-    central.setSql(QStringLiteral("select * from USUARIOS where EMAIL = :email"));
-    central.setParam(QStringLiteral("email"), email);
-    central.open();
-    if (central.isEmpty()) {
-        recusar(QStringLiteral("Usuario invalido!"));
-        return;
-    }
-    if (!sinc->validarSenha(email, senha)) {
-        recusar(QStringLiteral("Senha invalido!"));
-        return;
-    }
-
-    // Bring the account down and sign in again from the device.
-    sinc->SincronizaUsuarios(email, senha);
-    entrar(true);
 }
 
 // ------------------------------------------------------------------ dashboard

@@ -98,11 +98,8 @@ protected:
 private:
     void montarLogin();
     void montarPainel();
-    // Sign-in; `segundaPassagem` after the account came down.
-    void entrar(bool segundaPassagem);
-    // Loads qryConfiguracoes with the account rows of `email` and stops on
-    // the first whose stored verifier accepts `senha`; false when none does.
-    bool carregarConta(const QString &email, const QString &senha);
+    // Sign-in with the two boxes' texts, and what the page shows of it.
+    void entrar();
     void recusar(const QString &mensagem, std::function<void()> aoFechar = {});
     // The two states of the sign-in page.
     void estadoContaGuardada(const QString &email);

@@ -134,21 +134,6 @@ void TfrmClientes::FormClose()
     m_cadastro->campos().documento->setBorderColor(kBordaDocumentoFechado);
 }
 
-void TfrmClientes::FormKeyUp(int &key)
-{
-    TForm::FormKeyUp(key);
-}
-
-bool TfrmClientes::Cpf(const QString &CPF_Text) const
-{
-    return ValidaCPF(CPF_Text);
-}
-
-bool TfrmClientes::ValidaCNPJ(const QString &CNPJ) const
-{
-    return ::ValidaCNPJ(CNPJ);
-}
-
 // ---------------------------------------------------------------- list page
 
 void TfrmClientes::btnPesquisarClick()

@@ -22,11 +22,6 @@ public:
     explicit TfrmClientes(QWidget *parent = nullptr);
     void FormCreate() override;
 
-    // Check-digit tests of the two taxpayer numbers (the order screen calls
-    // them too).
-    bool Cpf(const QString &CPF_Text) const;
-    bool ValidaCNPJ(const QString &CNPJ) const;
-
     // Pages and parts, for the screens and tests that drive this one.
     TTabControl *tabControl() const { return m_tabs; }
     QWidget *tbListaItem() const { return m_tbListaItem; }
@@ -52,7 +47,6 @@ public:
 protected:
     void FormShow() override;
     void FormClose() override;
-    void FormKeyUp(int &key) override;
 
 private:
     void montarLista();

@@ -1,6 +1,6 @@
 #pragma once
-// The principal data module: the local database connection (and the
-// central one, configured by the sync module), fresh row identifiers, the
+// The principal data module: the local database connection, the
+// signed-in user's permission flags, fresh row identifiers, the
 // dashboard counts, and the customer and city searches that several screens
 // share. It has no screen.
 
@@ -50,7 +50,6 @@ public:
     QString retornaCodigoCidade(const QString &CodigoIbge, const QString &campo);
 
     SqlConnection connLocal{QStringLiteral("connLocal")};
-    SqlConnection connRemoto{QStringLiteral("connRemoto")};
 
     // The signed-in user's permission flags (read on the local connection).
     Permissoes permissoes{&connLocal};

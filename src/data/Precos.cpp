@@ -35,9 +35,11 @@ QString dinheiro(double valor)
 
 QString curto(double valor)
 {
+    // Fifteen significant digits, as money sums are shown: 10.1 + 10.2 + 5.2
+    // reads "25,5", not "25,499999999999996".
     QLocale local;
     local.setNumberOptions(QLocale::OmitGroupSeparator);
-    return local.toString(valor, 'g', QLocale::FloatingPointShortest);
+    return local.toString(valor, 'g', 15);
 }
 
 } // namespace Precos

@@ -23,8 +23,9 @@ double centavos(double valor);
 QString formatar(double valor);
 // "R$ " followed by formatar(valor).
 QString dinheiro(double valor);
-// The shortest text of the amount with the locale's decimal separator and no
-// thousands separator ("1234,5", "27,5", "150"), as order cards show values.
+// The shortest text of the amount (up to 15 significant digits) with the
+// locale's decimal separator and no thousands separator ("1234,5", "27,5",
+// "150"), as order cards show values.
 QString curto(double valor);
 
 } // namespace Precos

@@ -3,24 +3,12 @@
 #include "AppError.h"
 #include "DmPrincipal.h"
 #include "Registry.h"
+#include "VerificadorSenha.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QTcpSocket>
-#include <openssl/evp.h>
 
 namespace {
-
-// Password verifier: "pbkdf2-sha256$<iterations>$<base64 salt>$<base64 hash>",
-// 90 characters with these sizes.
-const QString kEsquemaSenha = QStringLiteral("pbkdf2-sha256");
-constexpr int kIteracoes = 100000;
-constexpr int kTamanhoSal = 16;
-constexpr int kTamanhoHash = 32;
-// Bounds accepted when checking a stored verifier, so that a damaged or
-// forged value cannot make the check run for minutes.
-constexpr int kIteracoesMaximas = 10000000;
 
 constexpr int kTempoLimiteTeste = 2000;   // ms, connectivity probe
 
@@ -50,34 +38,20 @@ QVariant valorOuNulo(const DataSet &q, const QString &coluna)
     return q.isEmpty() ? QVariant() : q.value(coluna);
 }
 
-// PBKDF2-HMAC-SHA256 through OpenSSL: a sign-in derives the key two or three
-// times, and OpenSSL does 100,000 iterations in a few tens of milliseconds.
-QByteArray derivar(const QString &senha, const QByteArray &sal, int iteracoes, int tamanho)
-{
-    const QByteArray utf8 = senha.toUtf8();
-    QByteArray chave(tamanho, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char *>(sal.constData()),
-                          int(sal.size()), iteracoes, EVP_sha256(), tamanho,
-                          reinterpret_cast<unsigned char *>(chave.data()))
-        != 1)
-        throw AppError(QStringLiteral("Falha ao calcular o resumo da senha"));
-    return chave;
-}
-
 } // namespace
 
 TdmSinc::TdmSinc(TdmPrincipal *principal, QObject *parent)
     : QObject(parent),
-      qryOnlineExecutaGeral(&principal->connRemoto, QStringLiteral("qryOnlineExecutaGeral")),
+      qryOnlineExecutaGeral(&connRemoto, QStringLiteral("qryOnlineExecutaGeral")),
       qryLocalExecutaGeral(&principal->connLocal, QStringLiteral("qryLocalExecutaGeral")),
-      qryBuscaFoto(&principal->connRemoto, QStringLiteral("qryBuscaFoto")),
+      qryBuscaFoto(&connRemoto, QStringLiteral("qryBuscaFoto")),
       qryPermissoes(principal->permissoes.qryPermissoes),
       qrySubirPessoas(&principal->connLocal, QStringLiteral("qrySubirPessoas")),
-      qryReceberPessoaOnline(&principal->connRemoto, QStringLiteral("qryReceberPessoaOnline")),
-      qryBuscaPessoaOnline(&principal->connRemoto, QStringLiteral("qryBuscaPessoaOnline")),
-      qryBuscaEmailOnline(&principal->connRemoto, QStringLiteral("qryBuscaEmailOnline")),
-      qryBuscaPessoaFoneOnline(&principal->connRemoto, QStringLiteral("qryBuscaPessoaFoneOnline")),
-      qryBuscaProdutosOnlineSinc(&principal->connRemoto, QStringLiteral("qryBuscaProdutosOnlineSinc")),
+      qryReceberPessoaOnline(&connRemoto, QStringLiteral("qryReceberPessoaOnline")),
+      qryBuscaPessoaOnline(&connRemoto, QStringLiteral("qryBuscaPessoaOnline")),
+      qryBuscaEmailOnline(&connRemoto, QStringLiteral("qryBuscaEmailOnline")),
+      qryBuscaPessoaFoneOnline(&connRemoto, QStringLiteral("qryBuscaPessoaFoneOnline")),
+      qryBuscaProdutosOnlineSinc(&connRemoto, QStringLiteral("qryBuscaProdutosOnlineSinc")),
       qryDeletaProdutosInativos(&principal->connLocal, QStringLiteral("qryDeletaProdutosInativos")),
       qrySobeVendas(&principal->connLocal, QStringLiteral("qrySobeVendas")),
       m_dm(principal)
@@ -103,7 +77,7 @@ void TdmSinc::DataModuleCreate()
 void TdmSinc::aplicarConfiguracao(const ConfigCentral &config)
 {
     m_config = config;
-    SqlConnection &c = m_dm->connRemoto;
+    SqlConnection &c = connRemoto;
     c.close();
     c.setDriver(QStringLiteral("QMYSQL"));
     c.setHostName(config.ServidorRemoto);
@@ -154,46 +128,6 @@ bool TdmSinc::validarSenha(const QString &user, const QString &senha)
 }
 
 // ---------------------------------------------------------------------------
-// Password verifier
-// ---------------------------------------------------------------------------
-
-QString TdmSinc::hashSenha(const QString &senha)
-{
-    QByteArray sal(kTamanhoSal, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(sal.data()), kTamanhoSal / 4);
-    const QByteArray hash = derivar(senha, sal, kIteracoes, kTamanhoHash);
-    return kEsquemaSenha + QLatin1Char('$') + QString::number(kIteracoes) + QLatin1Char('$')
-           + QString::fromLatin1(sal.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
-}
-
-bool TdmSinc::verificarSenha(const QString &senha, const QString &hashGuardado)
-{
-    const QStringList partes = hashGuardado.split(QLatin1Char('$'));
-    if (partes.size() != 4 || partes[0] != kEsquemaSenha)
-        return false;
-    bool ok = false;
-    const int iteracoes = partes[1].toInt(&ok);
-    if (!ok || iteracoes < 1 || iteracoes > kIteracoesMaximas)
-        return false;
-    const auto salDecodificado =
-        QByteArray::fromBase64Encoding(partes[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const auto hashDecodificado =
-        QByteArray::fromBase64Encoding(partes[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!salDecodificado || !hashDecodificado)
-        return false;
-    const QByteArray &sal = *salDecodificado;
-    const QByteArray &esperado = *hashDecodificado;
-    if (sal.isEmpty() || esperado.size() < 16 || esperado.size() > 64)
-        return false;
-    const QByteArray calculado = derivar(senha, sal, iteracoes, int(esperado.size()));
-    // Constant-time comparison: every byte is looked at whatever differs.
-    unsigned char diferenca = 0;
-    for (qsizetype i = 0; i < calculado.size(); ++i)
-        diferenca |= static_cast<unsigned char>(calculado[i] ^ esperado[i]);
-    return calculado.size() == esperado.size() && diferenca == 0;
-}
-
-// ---------------------------------------------------------------------------
 // Users, company and permissions
 // ---------------------------------------------------------------------------
 
@@ -231,7 +165,7 @@ void TdmSinc::SincronizaUsuarios(const QString &email, const QString &senha)
     qryLocalExecutaGeral.setValue(QStringLiteral("ID_USUARIO"), idUsuario);
     qryLocalExecutaGeral.setValue(QStringLiteral("NOME_VENDEDOR"), nomeUsuario);
     qryLocalExecutaGeral.setValue(QStringLiteral("EMAIL"), emailUsuario);
-    qryLocalExecutaGeral.setValue(QStringLiteral("SENHA"), temUsuario ? QVariant(hashSenha(senhaCentral)) : QVariant());
+    qryLocalExecutaGeral.setValue(QStringLiteral("SENHA"), temUsuario ? QVariant(VerificadorSenha::gerar(senhaCentral)) : QVariant());
     qryLocalExecutaGeral.setValue(QStringLiteral("CREDENCIADO"), ativo);
     qryLocalExecutaGeral.setValue(QStringLiteral("EMITENTE_CNPJ"), cnpjUsuario);
     qryLocalExecutaGeral.setValue(QStringLiteral("REVENDA_FOTO"), valorOuNulo(qryBuscaFoto, QStringLiteral("REVENDA_FOTO")));
@@ -400,8 +334,8 @@ void TdmSinc::recarregarCNPJ()
 
 void TdmSinc::renovarConexoes()
 {
-    m_dm->connRemoto.close();
-    m_dm->connRemoto.open();
+    connRemoto.close();
+    connRemoto.open();
     m_dm->qryConfiguracoes.close();
     // Closing the local connection closes the queries open on it.
     for (DataSet *q : {&qryLocalExecutaGeral, &qryPermissoes, &qrySubirPessoas, &qryDeletaProdutosInativos,
@@ -414,7 +348,7 @@ void TdmSinc::renovarConexoes()
 
 void TdmSinc::iniciarExecucao()
 {
-    m_dm->connRemoto.open();
+    connRemoto.open();
     recarregarCNPJ();
 }
 

@@ -7,6 +7,7 @@
 
 #include "Configuracao.h"
 #include "DataSet.h"
+#include "SqlConnection.h"
 
 #include <QObject>
 #include <QStringList>
@@ -34,11 +35,6 @@ public:
     bool validarSenha(const QString &user, const QString &senha);
     // Brings the user's account, company picture and permissions down.
     void SincronizaUsuarios(const QString &email, const QString &senha);
-
-    // The password verifier stored in CONFIGURACAO.SENHA: a salted
-    // PBKDF2-HMAC-SHA256 hash, and its check.
-    static QString hashSenha(const QString &senha);
-    static bool verificarSenha(const QString &senha, const QString &hashGuardado);
 
     // Transfers.
     void SincPessoasUp();
@@ -86,6 +82,10 @@ public:
 
     QString CNPJ;
 
+    // The central MySQL/MariaDB connection, configured by aplicarConfiguracao.
+    // Declared before the queries that run on it.
+    SqlConnection connRemoto{QStringLiteral("connRemoto")};
+
     DataSet qryOnlineExecutaGeral;
     DataSet qryLocalExecutaGeral;
     DataSet qryBuscaFoto;
@@ -117,7 +117,7 @@ private:
     static const QString SqlSobeVendas;
 
     // How each table travels: the engine below runs every upload and
-    // download from one of these descriptions (DescricaoTabelas.cpp).
+    // download from one of these descriptions (Transferencia.cpp).
     enum class Tipo { Numero, Texto, Data, Blob, DataComoTexto };
     // What a missing (NULL) source value becomes.
     enum class Nulos {
@@ -129,6 +129,14 @@ private:
         QString nome;
         Tipo tipo;
     };
+    // Column makers for the descriptions: the kind decides how a value
+    // travels (valorDe).
+    static Coluna numero(const QString &nome) { return {nome, Tipo::Numero}; }
+    static Coluna texto(const QString &nome) { return {nome, Tipo::Texto}; }
+    static Coluna data(const QString &nome) { return {nome, Tipo::Data}; }
+    static Coluna blob(const QString &nome) { return {nome, Tipo::Blob}; }
+    // A date sent on as the device's short date-time text.
+    static Coluna dataComoTexto(const QString &nome) { return {nome, Tipo::DataComoTexto}; }
     struct ValorFixo {
         QString nome;
         QVariant valor;

@@ -68,97 +68,115 @@ const QString TdmSinc::SqlConfiguracaoPorEmail = QStringLiteral("select * from C
 
 using T = TdmSinc;
 
-#define N(c) TdmSinc::Coluna{QStringLiteral(c), TdmSinc::Tipo::Numero}
-#define X(c) TdmSinc::Coluna{QStringLiteral(c), TdmSinc::Tipo::Texto}
-#define D(c) TdmSinc::Coluna{QStringLiteral(c), TdmSinc::Tipo::Data}
-#define B(c) TdmSinc::Coluna{QStringLiteral(c), TdmSinc::Tipo::Blob}
-
 const TdmSinc::Subida &TdmSinc::subidaPessoas()
 {
     static const Subida d{
-        QStringLiteral("PESSOAS"),
-        &T::qrySubirPessoas, SqlSubirPessoas,
-        &T::qryReceberPessoaOnline, SqlReceberPessoaOnline, QStringLiteral("Guid"), QStringLiteral("CNPJ"),
-        true,
+        .tabela = QStringLiteral("PESSOAS"),
+        .pendentes = &T::qrySubirPessoas,
+        .sqlPendentes = SqlSubirPessoas,
+        .buscaCentral = &T::qryReceberPessoaOnline,
+        .sqlBuscaCentral = SqlReceberPessoaOnline,
+        .paramGuid = QStringLiteral("Guid"),
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .editaSoComGuid = true,
         // The central system numbers people itself.
-        {QStringLiteral("ID")},
-        {X("GUID"), X("TIPO"), X("RAZAO"), X("CNPJ"), X("IE"), X("FANTASIA"), N("ID_FONE"), N("ID_EMAIL"),
-         X("CEP"), N("ID_IBGE"), X("BAIRRO"), X("LOGRADOURO"), X("NUMERO"), B("FOTO")},
-        {{QStringLiteral("RELACAO"), QStringLiteral("Cliente")}, {QStringLiteral("ATIVO"), QStringLiteral("S")}},
-        Nulos::TextoVazio};
+        .chaveCentral = {QStringLiteral("ID")},
+        .colunas = {texto("GUID"), texto("TIPO"), texto("RAZAO"), texto("CNPJ"), texto("IE"), texto("FANTASIA"),
+                    numero("ID_FONE"), numero("ID_EMAIL"), texto("CEP"), numero("ID_IBGE"), texto("BAIRRO"),
+                    texto("LOGRADOURO"), texto("NUMERO"), blob("FOTO")},
+        .fixos = {{QStringLiteral("RELACAO"), QStringLiteral("Cliente")},
+                  {QStringLiteral("ATIVO"), QStringLiteral("S")}},
+        .nulos = Nulos::TextoVazio,
+    };
     return d;
 }
 
 QVector<TdmSinc::Coluna> TdmSinc::colunasContato(const QString &valor)
 {
-    return {N("ID"), X("GUID"), X("GUID_PESSOA"), N("ID_PESSOA"), Coluna{valor, Tipo::Texto}, X("TIPO")};
+    return {numero("ID"),        texto("GUID"),        texto("GUID_PESSOA"),
+            numero("ID_PESSOA"), texto(valor), texto("TIPO")};
 }
 
 const TdmSinc::Subida &TdmSinc::subidaPessoasEmail()
 {
     static const Subida d{
-        QStringLiteral("PESSOAS_EMAIL"),
-        &T::qryLocalExecutaGeral, QStringLiteral("SELECT * FROM PESSOAS_EMAIL WHERE SINCRONIZAR_REGISTRO = -2"),
-        &T::qryOnlineExecutaGeral,
-        QStringLiteral("select * from PESSOAS_EMAIL where GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
-        QStringLiteral("guid"), QStringLiteral("CNPJ"),
-        false,
-        {QStringLiteral("CHAVE")},
-        colunasContato(QStringLiteral("EMAIL")),
-        {},
-        Nulos::Manter};
+        .tabela = QStringLiteral("PESSOAS_EMAIL"),
+        .pendentes = &T::qryLocalExecutaGeral,
+        .sqlPendentes = QStringLiteral("SELECT * FROM PESSOAS_EMAIL WHERE SINCRONIZAR_REGISTRO = -2"),
+        .buscaCentral = &T::qryOnlineExecutaGeral,
+        .sqlBuscaCentral = QStringLiteral("select * from PESSOAS_EMAIL where GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
+        .paramGuid = QStringLiteral("guid"),
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .editaSoComGuid = false,
+        .chaveCentral = {QStringLiteral("CHAVE")},
+        .colunas = colunasContato(QStringLiteral("EMAIL")),
+        .fixos = {},
+        .nulos = Nulos::Manter,
+    };
     return d;
 }
 
 const TdmSinc::Subida &TdmSinc::subidaPessoasFone()
 {
     static const Subida d{
-        QStringLiteral("PESSOAS_FONE"),
-        &T::qryLocalExecutaGeral, QStringLiteral("SELECT * FROM PESSOAS_FONE WHERE SINCRONIZAR_REGISTRO = -2"),
-        &T::qryOnlineExecutaGeral,
-        QStringLiteral("select * from PESSOAS_FONE where GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
-        QStringLiteral("guid"), QStringLiteral("CNPJ"),
-        false,
-        {QStringLiteral("CHAVE")},
-        colunasContato(QStringLiteral("FONE")),
-        {},
-        Nulos::Manter};
+        .tabela = QStringLiteral("PESSOAS_FONE"),
+        .pendentes = &T::qryLocalExecutaGeral,
+        .sqlPendentes = QStringLiteral("SELECT * FROM PESSOAS_FONE WHERE SINCRONIZAR_REGISTRO = -2"),
+        .buscaCentral = &T::qryOnlineExecutaGeral,
+        .sqlBuscaCentral = QStringLiteral("select * from PESSOAS_FONE where GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
+        .paramGuid = QStringLiteral("guid"),
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .editaSoComGuid = false,
+        .chaveCentral = {QStringLiteral("CHAVE")},
+        .colunas = colunasContato(QStringLiteral("FONE")),
+        .fixos = {},
+        .nulos = Nulos::Manter,
+    };
     return d;
 }
 
 const TdmSinc::Subida &TdmSinc::subidaVendas()
 {
     static const Subida d{
-        QStringLiteral("VENDAS"),
-        &T::qrySobeVendas, SqlSobeVendas,
-        &T::qryOnlineExecutaGeral,
-        QStringLiteral("SELECT * FROM VENDAS WHERE GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
-        QStringLiteral("guid"), QStringLiteral("CNPJ"),
-        false,
-        {QStringLiteral("CHAVE")},
-        {N("ID"), X("VENDA"), X("STATUS"), D("DATA_EMISSAO"), N("ID_CLIENTE"), X("CLIENTE_NOME"), N("ID_VENDEDOR"),
-         N("ID_CFOP"), X("PLANO_CONTAS"), X("ADICIONAIS"), N("VALOR_DESPESAS"), N("TOTAL_PRODUTOS"), N("DESCONTO"),
-         N("TOTAL_VENDA"), X("ORIGEM"), N("ID_TABELA_PRECO"), X("GUID"), X("GUID_CLIENTE")},
-        {},
-        Nulos::ZeroOuVazio};
+        .tabela = QStringLiteral("VENDAS"),
+        .pendentes = &T::qrySobeVendas,
+        .sqlPendentes = SqlSobeVendas,
+        .buscaCentral = &T::qryOnlineExecutaGeral,
+        .sqlBuscaCentral = QStringLiteral("SELECT * FROM VENDAS WHERE GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
+        .paramGuid = QStringLiteral("guid"),
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .editaSoComGuid = false,
+        .chaveCentral = {QStringLiteral("CHAVE")},
+        .colunas = {numero("ID"), texto("VENDA"), texto("STATUS"), data("DATA_EMISSAO"), numero("ID_CLIENTE"),
+                    texto("CLIENTE_NOME"), numero("ID_VENDEDOR"), numero("ID_CFOP"), texto("PLANO_CONTAS"),
+                    texto("ADICIONAIS"), numero("VALOR_DESPESAS"), numero("TOTAL_PRODUTOS"), numero("DESCONTO"),
+                    numero("TOTAL_VENDA"), texto("ORIGEM"), numero("ID_TABELA_PRECO"), texto("GUID"),
+                    texto("GUID_CLIENTE")},
+        .fixos = {},
+        .nulos = Nulos::ZeroOuVazio,
+    };
     return d;
 }
 
 const TdmSinc::Subida &TdmSinc::subidaVendasItens()
 {
     static const Subida d{
-        QStringLiteral("VENDAS_ITENS"),
-        &T::qryLocalExecutaGeral, QStringLiteral("SELECT * FROM VENDAS_ITENS WHERE SINCRONIZAR_REGISTRO = -2"),
-        &T::qryOnlineExecutaGeral,
-        QStringLiteral("SELECT * FROM VENDAS_ITENS WHERE GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
-        QStringLiteral("guid"), QStringLiteral("CNPJ"),
-        false,
-        {QStringLiteral("CHAVE")},
-        {N("ID"), N("ID_VENDA"), X("GUID_VENDA"), N("ID_PRODUTO"), X("GUID_PRODUTO"), X("PRODUTO_DESCRICAO"),
-         N("ID_UND_MEDIDA"), N("VALOR_UNITARIO"), N("QUANTIDADE"), N("DESCONTO_VALOR"), N("DESCONTO_PORCENTO"),
-         N("VALOR_TOTAL"), N("TIPO"), X("GUID")},
-        {},
-        Nulos::Manter};
+        .tabela = QStringLiteral("VENDAS_ITENS"),
+        .pendentes = &T::qryLocalExecutaGeral,
+        .sqlPendentes = QStringLiteral("SELECT * FROM VENDAS_ITENS WHERE SINCRONIZAR_REGISTRO = -2"),
+        .buscaCentral = &T::qryOnlineExecutaGeral,
+        .sqlBuscaCentral = QStringLiteral("SELECT * FROM VENDAS_ITENS WHERE GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
+        .paramGuid = QStringLiteral("guid"),
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .editaSoComGuid = false,
+        .chaveCentral = {QStringLiteral("CHAVE")},
+        .colunas = {numero("ID"), numero("ID_VENDA"), texto("GUID_VENDA"), numero("ID_PRODUTO"), texto("GUID_PRODUTO"),
+                    texto("PRODUTO_DESCRICAO"), numero("ID_UND_MEDIDA"), numero("VALOR_UNITARIO"), numero("QUANTIDADE"),
+                    numero("DESCONTO_VALOR"), numero("DESCONTO_PORCENTO"), numero("VALOR_TOTAL"), numero("TIPO"),
+                    texto("GUID")},
+        .fixos = {},
+        .nulos = Nulos::Manter,
+    };
     return d;
 }
 
@@ -166,131 +184,215 @@ const TdmSinc::Subida &TdmSinc::subidaVendasItens()
 // the download EMITENTE_CNPJ.
 QVector<TdmSinc::Coluna> TdmSinc::colunasContasReceber()
 {
-    return {N("ID"), N("ID_NOTA"), N("ID_VENDA"), N("ID_ORDEM"), N("ID_COMPRA"), X("SELECIONADO"), X("DOCUMENTO"),
-            N("ID_PESSOA"), X("PLANO_CONTAS"), N("ID_CONTA"), X("ESPECIE"), N("VALOR"), D("DATA_EMISSAO"),
-            D("DATA_VENCIMENTO"), D("DATA_RECEBIMENTO"), N("DESCONTO"), N("ACRESCIMO"), N("VALOR_RECEBIDO"),
-            B("CONTATOS"), X("RECEBIDO"), X("NOSSO_NUMERO"), X("NOSSO_NUMERO_DIG"), X("GERAR_REMESSA"),
-            N("ID_RECEBIMENTO"), X("AVISO_ANTES_VENCIMENTO"), X("AVISO_DIA_VENCIMENTO"), X("AVISO_APOS_VENCIMENTO"),
-            X("GUID"), X("RECEBIDO_MOBILE")};
+    return {numero("ID"),
+            numero("ID_NOTA"),
+            numero("ID_VENDA"),
+            numero("ID_ORDEM"),
+            numero("ID_COMPRA"),
+            texto("SELECIONADO"),
+            texto("DOCUMENTO"),
+            numero("ID_PESSOA"),
+            texto("PLANO_CONTAS"),
+            numero("ID_CONTA"),
+            texto("ESPECIE"),
+            numero("VALOR"),
+            data("DATA_EMISSAO"),
+            data("DATA_VENCIMENTO"),
+            data("DATA_RECEBIMENTO"),
+            numero("DESCONTO"),
+            numero("ACRESCIMO"),
+            numero("VALOR_RECEBIDO"),
+            blob("CONTATOS"),
+            texto("RECEBIDO"),
+            texto("NOSSO_NUMERO"),
+            texto("NOSSO_NUMERO_DIG"),
+            texto("GERAR_REMESSA"),
+            numero("ID_RECEBIMENTO"),
+            texto("AVISO_ANTES_VENCIMENTO"),
+            texto("AVISO_DIA_VENCIMENTO"),
+            texto("AVISO_APOS_VENCIMENTO"),
+            texto("GUID"),
+            texto("RECEBIDO_MOBILE")};
 }
 
 const TdmSinc::Subida &TdmSinc::subidaContasReceber()
 {
     static const Subida d{
-        QStringLiteral("CONTAS_RECEBER"),
-        &T::qryLocalExecutaGeral, QStringLiteral("SELECT * FROM CONTAS_RECEBER where SINCRONIZAR_REGISTRO = -2"),
-        &T::qryOnlineExecutaGeral,
-        QStringLiteral("select *  from CONTAS_RECEBER where guid = :guid AND EMITENTE_CNPJ = :cnpj"),
-        QStringLiteral("guid"), QStringLiteral("cnpj"),
-        false,
-        {QStringLiteral("CHAVE")},
-        colunasContasReceber() << X("OBSERVACAO"),
-        {},
-        Nulos::Manter};
+        .tabela = QStringLiteral("CONTAS_RECEBER"),
+        .pendentes = &T::qryLocalExecutaGeral,
+        .sqlPendentes = QStringLiteral("SELECT * FROM CONTAS_RECEBER where SINCRONIZAR_REGISTRO = -2"),
+        .buscaCentral = &T::qryOnlineExecutaGeral,
+        .sqlBuscaCentral = QStringLiteral("select *  from CONTAS_RECEBER where guid = :guid AND EMITENTE_CNPJ = :cnpj"),
+        .paramGuid = QStringLiteral("guid"),
+        .paramCnpj = QStringLiteral("cnpj"),
+        .editaSoComGuid = false,
+        .chaveCentral = {QStringLiteral("CHAVE")},
+        .colunas = colunasContasReceber() << texto("OBSERVACAO"),
+        .fixos = {},
+        .nulos = Nulos::Manter,
+    };
     return d;
 }
 
 const TdmSinc::Descida &TdmSinc::descidaPessoas()
 {
     static const Descida d{
-        QStringLiteral("PESSOAS"),
-        &T::qryBuscaPessoaOnline, SqlBuscaPessoaOnline, QStringLiteral("CNPJ"), {},
-        QStringLiteral("GUID"),
-        &T::qryLocalExecutaGeral, QStringLiteral("select * from PESSOAS where guid = :guid"),
-        {N("ID"), X("GUID"), X("SELECIONADO"), Coluna{QStringLiteral("CADASTRO"), Tipo::DataComoTexto}, X("TIPO"),
-         X("RAZAO"), X("CNPJ"), X("IE"), X("FANTASIA"), X("RELACAO"), N("ID_FONE"), N("ID_EMAIL"), X("CEP"),
-         N("ID_IBGE"), X("BAIRRO"), X("LOGRADOURO"), X("NUMERO"), D("AGENDAR_CONTATO"), X("NOME_CONTATO"),
-         N("CREDITO_LIMITE"), D("FUNDACAO"), B("CONTATOS_REALIZADOS"), B("OBS"), X("ATIVO"), X("SIMPLES_MEI"),
-         X("ISENTO"), X("NAO_CONTRIBUINTE"), N("COBRANCA_ANTES"), X("COBRANCA_ANTES_EMAIL"),
-         X("COBRANCA_ANTES_WHATS"), X("COBRANCA_VENCIMENTO_EMAIL"), X("COBRANCA_VENCIMENTO_WHATS"),
-         N("COBRANCA_APOS"), X("COBRANCA_APOS_EMAIL"), X("COBRANCA_APOS_WHATS"), X("EMITENTE_CNPJ")},
-        Nulos::ZeroOuVazio};
+        .tabela = QStringLiteral("PESSOAS"),
+        .origem = &T::qryBuscaPessoaOnline,
+        .sqlOrigem = SqlBuscaPessoaOnline,
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .outrosParametros = {},
+        .colunaChave = QStringLiteral("GUID"),
+        .buscaLocal = &T::qryLocalExecutaGeral,
+        .sqlBuscaLocal = QStringLiteral("select * from PESSOAS where guid = :guid"),
+        .colunas = {numero("ID"),
+                    texto("GUID"),
+                    texto("SELECIONADO"),
+                    dataComoTexto("CADASTRO"),
+                    texto("TIPO"),
+                    texto("RAZAO"),
+                    texto("CNPJ"),
+                    texto("IE"),
+                    texto("FANTASIA"),
+                    texto("RELACAO"),
+                    numero("ID_FONE"),
+                    numero("ID_EMAIL"),
+                    texto("CEP"),
+                    numero("ID_IBGE"),
+                    texto("BAIRRO"),
+                    texto("LOGRADOURO"),
+                    texto("NUMERO"),
+                    data("AGENDAR_CONTATO"),
+                    texto("NOME_CONTATO"),
+                    numero("CREDITO_LIMITE"),
+                    data("FUNDACAO"),
+                    blob("CONTATOS_REALIZADOS"),
+                    blob("OBS"),
+                    texto("ATIVO"),
+                    texto("SIMPLES_MEI"),
+                    texto("ISENTO"),
+                    texto("NAO_CONTRIBUINTE"),
+                    numero("COBRANCA_ANTES"),
+                    texto("COBRANCA_ANTES_EMAIL"),
+                    texto("COBRANCA_ANTES_WHATS"),
+                    texto("COBRANCA_VENCIMENTO_EMAIL"),
+                    texto("COBRANCA_VENCIMENTO_WHATS"),
+                    numero("COBRANCA_APOS"),
+                    texto("COBRANCA_APOS_EMAIL"),
+                    texto("COBRANCA_APOS_WHATS"),
+                    texto("EMITENTE_CNPJ")},
+        .nulos = Nulos::ZeroOuVazio,
+    };
     return d;
 }
 
 const TdmSinc::Descida &TdmSinc::descidaPessoasEmail()
 {
     static const Descida d{
-        QStringLiteral("PESSOAS_EMAIL"),
-        &T::qryBuscaEmailOnline, SqlBuscaEmailOnline, QStringLiteral("CNPJ"), {},
-        QStringLiteral("GUID_PESSOA"),
-        &T::qryLocalExecutaGeral, QStringLiteral("select * from PESSOAS_EMAIL where guid = :guid"),
-        colunasContato(QStringLiteral("EMAIL")) << X("EMITENTE_CNPJ"),
-        Nulos::ZeroOuVazio};
+        .tabela = QStringLiteral("PESSOAS_EMAIL"),
+        .origem = &T::qryBuscaEmailOnline,
+        .sqlOrigem = SqlBuscaEmailOnline,
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .outrosParametros = {},
+        .colunaChave = QStringLiteral("GUID_PESSOA"),
+        .buscaLocal = &T::qryLocalExecutaGeral,
+        .sqlBuscaLocal = QStringLiteral("select * from PESSOAS_EMAIL where guid = :guid"),
+        .colunas = colunasContato(QStringLiteral("EMAIL")) << texto("EMITENTE_CNPJ"),
+        .nulos = Nulos::ZeroOuVazio,
+    };
     return d;
 }
 
 const TdmSinc::Descida &TdmSinc::descidaPessoasFone()
 {
     static const Descida d{
-        QStringLiteral("PESSOAS_FONE"),
-        &T::qryBuscaPessoaFoneOnline, SqlBuscaPessoaFoneOnline, QStringLiteral("CNPJ"), {},
-        QStringLiteral("GUID_PESSOA"),
-        &T::qryLocalExecutaGeral, QStringLiteral("select * from PESSOAS_FONE where guid = :guid"),
-        colunasContato(QStringLiteral("FONE")) << X("EMITENTE_CNPJ"),
-        Nulos::ZeroOuVazio};
+        .tabela = QStringLiteral("PESSOAS_FONE"),
+        .origem = &T::qryBuscaPessoaFoneOnline,
+        .sqlOrigem = SqlBuscaPessoaFoneOnline,
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .outrosParametros = {},
+        .colunaChave = QStringLiteral("GUID_PESSOA"),
+        .buscaLocal = &T::qryLocalExecutaGeral,
+        .sqlBuscaLocal = QStringLiteral("select * from PESSOAS_FONE where guid = :guid"),
+        .colunas = colunasContato(QStringLiteral("FONE")) << texto("EMITENTE_CNPJ"),
+        .nulos = Nulos::ZeroOuVazio,
+    };
     return d;
 }
 
 const TdmSinc::Descida &TdmSinc::descidaProdutos()
 {
     static const Descida d{
-        QStringLiteral("PRODUTOS"),
-        &T::qryBuscaProdutosOnlineSinc, SqlBuscaProdutosOnlineSinc, QStringLiteral("CNPJ"), {},
-        QStringLiteral("GUID"),
-        &T::qryLocalExecutaGeral, QStringLiteral("select *  from PRODUTOS where guid = :guid"),
-        {N("ID"), X("CODIGO"), X("REFERENCIA"), X("BARRAS"), X("DESCRICAO"), N("ID_FORNECEDOR"), N("PRECO_VENDA"),
-         N("ESTOQUE"), N("ID_UND_MEDIDA"), N("ID_CATEGORIA"), X("ATIVO"), X("USA_KIT"), X("KIT_DESMEMBRAR"),
-         D("DATA_VALIDADE"), X("GUID"), X("EMITENTE_CNPJ"), N("ID_TIPO")},
-        Nulos::ZeroOuVazio};
+        .tabela = QStringLiteral("PRODUTOS"),
+        .origem = &T::qryBuscaProdutosOnlineSinc,
+        .sqlOrigem = SqlBuscaProdutosOnlineSinc,
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .outrosParametros = {},
+        .colunaChave = QStringLiteral("GUID"),
+        .buscaLocal = &T::qryLocalExecutaGeral,
+        .sqlBuscaLocal = QStringLiteral("select *  from PRODUTOS where guid = :guid"),
+        .colunas = {numero("ID"), texto("CODIGO"), texto("REFERENCIA"), texto("BARRAS"), texto("DESCRICAO"),
+                    numero("ID_FORNECEDOR"), numero("PRECO_VENDA"), numero("ESTOQUE"), numero("ID_UND_MEDIDA"),
+                    numero("ID_CATEGORIA"), texto("ATIVO"), texto("USA_KIT"), texto("KIT_DESMEMBRAR"),
+                    data("DATA_VALIDADE"), texto("GUID"), texto("EMITENTE_CNPJ"), numero("ID_TIPO")},
+        .nulos = Nulos::ZeroOuVazio,
+    };
     return d;
 }
 
 const TdmSinc::Descida &TdmSinc::descidaTabelaPreco()
 {
     static const Descida d{
-        QStringLiteral("PRODUTOS_TABELA_PRECO"),
-        &T::qryOnlineExecutaGeral, QStringLiteral("SELECT * FROM PRODUTOS_TABELA_PRECO WHERE EMITENTE_CNPJ = :CNPJ"),
-        QStringLiteral("CNPJ"), {},
-        QString(),
-        &T::qryLocalExecutaGeral, QStringLiteral("select *  from PRODUTOS_TABELA_PRECO where guid = :guid"),
-        {N("ID"), X("DESCRICAO"), X("TIPO"), N("PERCENTUAL"), X("ATIVO"), X("GUID"), X("EMITENTE_CNPJ")},
-        Nulos::Manter};
+        .tabela = QStringLiteral("PRODUTOS_TABELA_PRECO"),
+        .origem = &T::qryOnlineExecutaGeral,
+        .sqlOrigem = QStringLiteral("SELECT * FROM PRODUTOS_TABELA_PRECO WHERE EMITENTE_CNPJ = :CNPJ"),
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .outrosParametros = {},
+        .colunaChave = QString(),
+        .buscaLocal = &T::qryLocalExecutaGeral,
+        .sqlBuscaLocal = QStringLiteral("select *  from PRODUTOS_TABELA_PRECO where guid = :guid"),
+        .colunas = {numero("ID"), texto("DESCRICAO"), texto("TIPO"), numero("PERCENTUAL"), texto("ATIVO"),
+                    texto("GUID"), texto("EMITENTE_CNPJ")},
+        .nulos = Nulos::Manter,
+    };
     return d;
 }
 
 const TdmSinc::Descida &TdmSinc::descidaTabelaPrecoFixo()
 {
     static const Descida d{
-        QStringLiteral("PRODUTOS_TABELA_PRECO_FIXO"),
-        &T::qryOnlineExecutaGeral,
-        QStringLiteral("SELECT * FROM PRODUTOS_TABELA_PRECO_FIXO WHERE EMITENTE_CNPJ = :CNPJ"),
-        QStringLiteral("CNPJ"), {},
-        QString(),
-        &T::qryLocalExecutaGeral, QStringLiteral("select *  from PRODUTOS_TABELA_PRECO_FIXO where guid = :guid"),
-        {N("ID"), N("ID_TABELA"), N("ID_PRODUTO"), N("VALOR"), X("GUID"), X("EMITENTE_CNPJ")},
-        Nulos::Manter};
+        .tabela = QStringLiteral("PRODUTOS_TABELA_PRECO_FIXO"),
+        .origem = &T::qryOnlineExecutaGeral,
+        .sqlOrigem = QStringLiteral("SELECT * FROM PRODUTOS_TABELA_PRECO_FIXO WHERE EMITENTE_CNPJ = :CNPJ"),
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .outrosParametros = {},
+        .colunaChave = QString(),
+        .buscaLocal = &T::qryLocalExecutaGeral,
+        .sqlBuscaLocal = QStringLiteral("select *  from PRODUTOS_TABELA_PRECO_FIXO where guid = :guid"),
+        .colunas = {numero("ID"), numero("ID_TABELA"), numero("ID_PRODUTO"), numero("VALOR"), texto("GUID"),
+                    texto("EMITENTE_CNPJ")},
+        .nulos = Nulos::Manter,
+    };
     return d;
 }
 
 const TdmSinc::Descida &TdmSinc::descidaContasReceber()
 {
     static const Descida d{
-        QStringLiteral("CONTAS_RECEBER"),
-        &T::qryOnlineExecutaGeral,
-        QStringLiteral("SELECT * FROM CONTAS_RECEBER WHERE EMITENTE_CNPJ = :cnpj AND RECEBIDO != :recebido"),
-        QStringLiteral("cnpj"), {{QStringLiteral("recebido"), QStringLiteral("Sim")}},
-        QString(),
-        &T::qryLocalExecutaGeral, QStringLiteral("select *  from CONTAS_RECEBER where guid = :guid"),
-        colunasContasReceber() << X("EMITENTE_CNPJ"),
-        Nulos::Manter};
+        .tabela = QStringLiteral("CONTAS_RECEBER"),
+        .origem = &T::qryOnlineExecutaGeral,
+        .sqlOrigem =
+            QStringLiteral("SELECT * FROM CONTAS_RECEBER WHERE EMITENTE_CNPJ = :cnpj AND RECEBIDO != :recebido"),
+        .paramCnpj = QStringLiteral("cnpj"),
+        .outrosParametros = {{QStringLiteral("recebido"), QStringLiteral("Sim")}},
+        .colunaChave = QString(),
+        .buscaLocal = &T::qryLocalExecutaGeral,
+        .sqlBuscaLocal = QStringLiteral("select *  from CONTAS_RECEBER where guid = :guid"),
+        .colunas = colunasContasReceber() << texto("EMITENTE_CNPJ"),
+        .nulos = Nulos::Manter,
+    };
     return d;
 }
-
-#undef N
-#undef X
-#undef D
-#undef B
 
 // ---------------------------------------------------------------------------
 // The engine

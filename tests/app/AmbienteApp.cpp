@@ -1,3 +1,4 @@
+#include "VerificadorSenha.h"
 #include "AmbienteApp.h"
 
 #include "Controls.h"
@@ -149,7 +150,7 @@ void AmbienteApp::guardarConta(const QString &email, const QString &senha, const
     execLocal(QStringLiteral("insert into CONFIGURACAO (EMAIL, SENHA, CREDENCIADO, NOME_VENDEDOR, EMITENTE_CNPJ, "
                              "COD_VENDEDOR, ID_USUARIO) values (:email, :senha, :cred, :nome, '27450318000120', 901, 1)"),
               {{QStringLiteral("email"), email},
-               {QStringLiteral("senha"), TdmSinc::hashSenha(senha)},
+               {QStringLiteral("senha"), VerificadorSenha::gerar(senha)},
                {QStringLiteral("cred"), credenciado},
                {QStringLiteral("nome"), nome}});
     execLocal(QStringLiteral("delete from USUARIOS_MODULOS"));

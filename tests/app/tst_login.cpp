@@ -3,6 +3,7 @@
 // online, a password changed or an access revoked centrally, and the
 // dashboard that a successful sign-in shows.
 
+#include "VerificadorSenha.h"
 #include "AmbienteApp.h"
 #include "Application.h"
 #include "Controls.h"
@@ -58,7 +59,7 @@ class TstLogin : public QObject {
                                      ->valorLocal(QStringLiteral("select SENHA from CONFIGURACAO where EMAIL = :e"),
                                                   {{"e", email}})
                                      .toString();
-        return !guardada.isEmpty() && TdmSinc::verificarSenha(senha, guardada);
+        return !guardada.isEmpty() && VerificadorSenha::confere(senha, guardada);
     }
 
 private slots:
@@ -186,7 +187,7 @@ private slots:
         // The signed-in account is the one the data module holds.
         QCOMPARE(dmPrincipal()->qryConfiguracoes.asString(QStringLiteral("EMAIL")), kVendedor);
         // The central connection was closed at the end.
-        QVERIFY(!dmPrincipal()->connRemoto.connected());
+        QVERIFY(!dmSinc()->connRemoto.connected());
     }
 
     void contaGuardadaEntraOffline()
@@ -292,7 +293,7 @@ private slots:
         dialogo()->press(0);
         QVERIFY(!dialogo()->isShowing());
         QCOMPARE(menu()->tabControl()->activeTab(), menu()->tbLogar());
-        QVERIFY(!dmPrincipal()->connRemoto.connected());
+        QVERIFY(!dmSinc()->connRemoto.connected());
 
         // The device no longer lets the old password in either.
         m_app->reiniciar(false);

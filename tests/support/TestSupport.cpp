@@ -1,3 +1,5 @@
+#include "AppError.h"
+#include "SqlScript.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -77,25 +79,6 @@ bool CentralDbFixture::readServer(CentralSettings *out, QString *error)
     return true;
 }
 
-QStringList CentralDbFixture::splitScript(const QString &text)
-{
-    QStringList out;
-    QString current;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const QString t = line.trimmed();
-        if (current.isEmpty() && (t.isEmpty() || t.startsWith(QLatin1String("--"))))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
-            out << current.trimmed();
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
-}
-
 CentralDbFixture::CentralDbFixture(bool withDemo)
 {
     if (!readServer(&m_settings, &m_error))
@@ -127,7 +110,14 @@ CentralDbFixture::CentralDbFixture(bool withDemo)
             m_error = QStringLiteral("cannot read %1").arg(path);
             return;
         }
-        for (const QString &stmt : splitScript(text)) {
+        QStringList statements;
+        try {
+            statements = SqlScript::dividir(text);
+        } catch (const AppError &e) {
+            m_error = QStringLiteral("%1: %2").arg(path, e.message());
+            return;
+        }
+        for (const QString &stmt : statements) {
             if (!q.exec(stmt)) {
                 m_error = QStringLiteral("%1: %2\n%3").arg(path, q.lastError().text(), stmt.left(200));
                 return;

@@ -51,8 +51,6 @@ public:
 
     // The server's settings from the env file written by the start script.
     static bool readServer(CentralSettings *out, QString *error);
-    // Splits a SQL script into statements (";" at line end).
-    static QStringList splitScript(const QString &text);
 
 private:
     CentralSettings m_settings;

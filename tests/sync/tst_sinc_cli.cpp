@@ -1,6 +1,7 @@
 // The command-line sync tool, run as a separate process against the demo
 // company: its exit code, what it prints, and the device database after it.
 
+#include "VerificadorSenha.h"
 #include "SincTeste.h"
 
 #include <QProcess>
@@ -163,7 +164,7 @@ void TstSincCli::sincronizaAEmpresaDemo()
         QCOMPARE(amb.valorLocal(QStringLiteral("SELECT COUNT(*) FROM CONFIGURACAO")).toInt(), 1);
         QCOMPARE(amb.valorLocal(QStringLiteral("SELECT EMAIL || '|' || CREDENCIADO || '|' || EMITENTE_CNPJ || '|' || COD_VENDEDOR || '|' || ID_USUARIO FROM CONFIGURACAO")).toString(),
                  QStringLiteral("vendedor@demo.com.br|Sim|27450318000120|901|1"));
-        QVERIFY(TdmSinc::verificarSenha(QStringLiteral("demo123"),
+        QVERIFY(VerificadorSenha::confere(QStringLiteral("demo123"),
                                         amb.valorLocal(QStringLiteral("SELECT SENHA FROM CONFIGURACAO")).toString()));
         QVERIFY(!amb.valorLocal(QStringLiteral("SELECT DATA_ULTIMA_SINCRONIZACAO FROM CONFIGURACAO")).isNull());
         QCOMPARE(amb.valorLocal(QStringLiteral("SELECT COUNT(*) FROM USUARIOS_MODULOS")).toInt(), 1);
@@ -185,10 +186,12 @@ void TstSincCli::falhas_data()
 
     const QString email = QStringLiteral("--email");
     QTest::newRow("senha errada") << QStringList{email, QStringLiteral("vendedor@demo.com.br"), QStringLiteral("--senha-stdin")}
-                                  << QStringLiteral("errada") << false << 1 << QStringLiteral("E-mail ou senha inválidos.") << 0;
+                                  << QStringLiteral("errada") << false << 1 << QStringLiteral("Senha invalido!") << 0;
+    QTest::newRow("usuario desconhecido") << QStringList{email, QStringLiteral("ninguem@demo.com.br"), QStringLiteral("--senha-stdin")}
+                                          << QStringLiteral("demo123") << false << 1 << QStringLiteral("Usuario invalido!") << 0;
     QTest::newRow("usuario inativo") << QStringList{email, QStringLiteral("inativo@demo.com.br"), QStringLiteral("--senha-stdin")}
                                      << QStringLiteral("demo123") << false << 1
-                                     << QStringLiteral("Usuário sem acesso: o cadastro central não está ativo.") << 1;
+                                     << QStringLiteral("Senha invalida ou acesso revogado.") << 1;
     QTest::newRow("sem conexao") << QStringList{email, QStringLiteral("vendedor@demo.com.br"), QStringLiteral("--senha-stdin")}
                                  << QStringLiteral("demo123") << true << 1
                                  << QStringLiteral("Não foi possível concluir a sincronização, verifique sua conexão e tente sincronizar novamente por favor")

@@ -101,13 +101,13 @@ void TstSincConexao::configuracaoAplicada()
 {
     AmbienteSinc amb;
     QVERIFY2(amb.ok(), qPrintable(amb.erro()));
-    QCOMPARE(amb.dm().connRemoto.driver(), QStringLiteral("QMYSQL"));
-    QCOMPARE(amb.dm().connRemoto.databaseName(), amb.central().settings().database);
+    QCOMPARE(amb.sinc().connRemoto.driver(), QStringLiteral("QMYSQL"));
+    QCOMPARE(amb.sinc().connRemoto.databaseName(), amb.central().settings().database);
     QCOMPARE(amb.sinc().configuracao().EnderecoTesteInternet, QStringLiteral("127.0.0.1"));
     // The connection starts closed and a query opens it on demand.
-    QVERIFY(!amb.dm().connRemoto.connected());
+    QVERIFY(!amb.sinc().connRemoto.connected());
     QVERIFY(!amb.sinc().validarSenha(QStringLiteral("ninguem@x.com"), QStringLiteral("x")));
-    QVERIFY(amb.dm().connRemoto.connected());
+    QVERIFY(amb.sinc().connRemoto.connected());
 }
 
 void TstSincConexao::sonda_data()

@@ -231,7 +231,7 @@ void TstSincExecucoes::execucaoDoMenu()
     QList<int> linhas;
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
     amb.sinc().iniciarExecucao();
-    QVERIFY(amb.dm().connRemoto.connected());
+    QVERIFY(amb.sinc().connRemoto.connected());
     amb.sinc().executar(
         TdmSinc::sequencia(TdmSinc::Execucao::Menu), [&](const QString &r) { rotulos << r; },
         [&](const TdmSinc::Passo &p, int n) {
@@ -391,7 +391,7 @@ void TstSincExecucoes::pessoasSobemComConexoesNovas()
     AmbienteSinc amb;
     QVERIFY2(amb.ok(), qPrintable(amb.erro()));
     amb.entrar(kEmail, kCnpj);
-    amb.sinc().reabrirPermissoes();
+    amb.dm().permissoes.reabrir();
     const Valores p1{{kGuid, chave(1)}, {kSinc, -2}, {QStringLiteral("RAZAO"), QStringLiteral("Pessoa")}};
     const Valores e1{{kGuid, chave(2)}, {kSinc, -2}, {QStringLiteral("EMAIL"), QStringLiteral("p@x.com")}};
     const Valores f1{{kGuid, chave(3)}, {kSinc, -2}, {QStringLiteral("FONE"), QStringLiteral("(41) 3333-4444")}};
@@ -404,7 +404,7 @@ void TstSincExecucoes::pessoasSobemComConexoesNovas()
     amb.sinc().SincPessoasUp();
 
     QCOMPARE(amb.sinc().CNPJ, kOutra);
-    QVERIFY(amb.dm().connRemoto.connected());
+    QVERIFY(amb.sinc().connRemoto.connected());
     QVERIFY(amb.dm().connLocal.connected());
     DataSet &cfg = amb.dm().qryConfiguracoes;
     QVERIFY(cfg.active());
@@ -441,9 +441,9 @@ void TstSincExecucoes::recarregarCNPJ()
     amb.entrar(kEmail, kCnpj);
     QCOMPARE(amb.sinc().CNPJ, kCnpj);
     amb.execLocal(QStringLiteral("UPDATE CONFIGURACAO SET EMITENTE_CNPJ = '%1'").arg(kOutra));
-    QVERIFY(!amb.dm().connRemoto.connected());
+    QVERIFY(!amb.sinc().connRemoto.connected());
     amb.sinc().iniciarExecucao();
-    QVERIFY(amb.dm().connRemoto.connected());
+    QVERIFY(amb.sinc().connRemoto.connected());
     QCOMPARE(amb.sinc().CNPJ, kOutra);
 
     // A module created with an account stored reads its CNPJ at creation.
@@ -460,7 +460,7 @@ void TstSincExecucoes::execucaoEmThreadDeTrabalho()
     QVERIFY2(amb.ok(), qPrintable(amb.erro()));
     amb.entrar(kEmail, kCnpj);
     const Cenario c(amb);
-    QVERIFY(!amb.dm().connRemoto.connected());
+    QVERIFY(!amb.sinc().connRemoto.connected());
 
     QString erro;
     QStringList rotulos;
@@ -477,7 +477,7 @@ void TstSincExecucoes::execucaoEmThreadDeTrabalho()
     delete t;
     QVERIFY2(erro.isEmpty(), qPrintable(erro));
     QCOMPARE(rotulos.size(), 3);
-    QVERIFY(!amb.dm().connRemoto.connected());
+    QVERIFY(!amb.sinc().connRemoto.connected());
 
     // People, orders and lines sent; nothing downloaded.
     QMap<QString, Tabela> locais;

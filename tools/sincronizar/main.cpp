@@ -1,6 +1,6 @@
-// mirto_sincronizar: signs a user in against the central database and runs
-// the main menu's sync sequence without a screen. For support staff, scripts
-// and benchmarks.
+// mirto_sincronizar: signs a user in exactly as the app's sign-in page does
+// and runs the main menu's sync sequence without a screen. For support
+// staff, scripts and benchmarks.
 //
 //   mirto_sincronizar --email E [--senha-stdin]  < file-with-the-password
 //
@@ -19,6 +19,7 @@
 #include "Configuracao.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
+#include "ServicoEntrada.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -53,21 +54,14 @@ int sincronizar(const QString &email, const QString &senha, QTextStream &saida)
     sinc.aplicarConfiguracao(config);
     sinc.DataModuleCreate();
 
+    // A run needs the central database: say so before the sign-in, which
+    // would otherwise sign a stored account in offline.
     if (!sinc.TemInternet())
         throw AppError(QStringLiteral("Não foi possível concluir a sincronização, verifique sua conexão e tente "
                                       "sincronizar novamente por favor"));
-    if (!sinc.validarSenha(email, senha))
-        throw AppError(QStringLiteral("E-mail ou senha inválidos."));
-    sinc.SincronizaUsuarios(email, senha);
-
-    // The signed-in account, as the sign-in loads it.
-    DataSet &cfg = dm.qryConfiguracoes;
-    cfg.close();
-    cfg.setSql(TdmSinc::SqlConfiguracaoPorEmail);
-    cfg.setParam(QStringLiteral("email"), email);
-    cfg.open();
-    if (cfg.isEmpty() || cfg.asString(QStringLiteral("CREDENCIADO")) != QLatin1String("Sim"))
-        throw AppError(QStringLiteral("Usuário sem acesso: o cadastro central não está ativo."));
+    const ResultadoEntrada entrada = ServicoEntrada(&dm, &sinc).entrar(email, senha);
+    if (!entrada.entrou())
+        throw AppError(entrada.mensagem);
 
     sinc.iniciarExecucao();
     sinc.executar(
@@ -79,7 +73,7 @@ int sincronizar(const QString &email, const QString &senha, QTextStream &saida)
         [&saida](const TdmSinc::Passo &, int linhas) {
             saida << linhas << (linhas == 1 ? " linha" : " linhas") << Qt::endl;
         });
-    sinc.reabrirPermissoes();
+    dm.permissoes.reabrir();
     saida << "Dados Sincronizados!" << Qt::endl;
     return 0;
 }

@@ -1,0 +1,43 @@
+# Fails when a source of the layer LAYER includes a header found in one of
+# HEADER_DIRS (or any "QtWidgets/..." header). Run by cmake/LayerGuard.cmake.
+#   cmake -DLAYER=sync -DFILES=a.cpp|b.h -DHEADER_DIRS=d1|d2 -DSTAMP=out.ok -P LayerGuardScan.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" _files "${FILES}")
+string(REPLACE "|" ";" _dirs "${HEADER_DIRS}")
+
+set(_forbidden "")
+foreach(_d IN LISTS _dirs)
+  file(GLOB _hs RELATIVE "${_d}" "${_d}/*")
+  foreach(_h IN LISTS _hs)
+    if(NOT IS_DIRECTORY "${_d}/${_h}")
+      string(TOLOWER "${_h}" _h)
+      list(APPEND _forbidden "${_h}")
+    endif()
+  endforeach()
+endforeach()
+
+set(_faults "")
+foreach(_f IN LISTS _files)
+  if(NOT EXISTS "${_f}")
+    continue()
+  endif()
+  file(STRINGS "${_f}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(_l IN LISTS _lines)
+    if(NOT _l MATCHES "include[ \t]*[<\"]([^>\"]+)[>\"]")
+      continue()
+    endif()
+    set(_inc "${CMAKE_MATCH_1}")
+    string(TOLOWER "${_inc}" _low)
+    get_filename_component(_base "${_low}" NAME)
+    if(_low MATCHES "^qtwidgets/" OR _base IN_LIST _forbidden)
+      list(APPEND _faults "  ${_f}: #include ${_inc}")
+    endif()
+  endforeach()
+endforeach()
+
+if(_faults)
+  list(JOIN _faults "\n" _msg)
+  message(FATAL_ERROR "Layer guard: the ${LAYER} layer (below the screens) must not include widget "
+                      "headers:\n${_msg}")
+endif()
+file(WRITE "${STAMP}" "ok\n")
