@@ -185,7 +185,9 @@ const TdmSinc::Subida &TdmSinc::subidaContasReceber()
         false,
         {QStringLiteral("CHAVE")},
         colunasContasReceber() << X("OBSERVACAO"),
-        {},
+        // A receipt recorded on the device goes up as received, so that the
+        // download of the same run no longer selects it.
+        {{QStringLiteral("RECEBIDO"), QStringLiteral("Sim"), QStringLiteral("RECEBIDO_MOBILE"), QStringLiteral("S")}},
         Nulos::Manter};
     return d;
 }
@@ -376,8 +378,10 @@ void TdmSinc::subir(const Subida &d)
             central.append();
         for (const Coluna &c : d.colunas)
             central.setValue(c.nome, valorDe(local, c, d.nulos));
-        for (const ValorFixo &f : d.fixos)
-            central.setValue(f.nome, f.valor);
+        for (const ValorFixo &f : d.fixos) {
+            if (f.seColuna.isEmpty() || local.asString(f.seColuna) == f.seValor)
+                central.setValue(f.nome, f.valor);
+        }
         central.setValue(kSincronizar, -2);
         central.setValue(kEmitente, CNPJ);
         central.post();
