@@ -17,6 +17,17 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+// The arrow of the pickers lives in this library's resources; a static
+// library has to register them itself.
+static void registrarRecursos()
+{
+    static const bool feito = [] {
+        Q_INIT_RESOURCE(contas);
+        return true;
+    }();
+    Q_UNUSED(feito);
+}
+
 namespace {
 
 const QString kSim = QStringLiteral("Sim");
@@ -40,7 +51,8 @@ QString estiloCaixas()
         "  background: white; border: 1px solid #808080; border-radius: 10px; padding: 4px 10px;"
         "  font-size: 15px; color: #22283E; }"
         "QComboBox, QDateEdit, QLabel#lblValorConta { min-height: 36px; }"
-        "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 28px; }"
+        "QComboBox::drop-down, QDateEdit::drop-down { border: none; width: 32px; }"
+        "QComboBox::down-arrow, QDateEdit::down-arrow { image: url(:/contas/seta_baixo.svg); width: 18px; height: 18px; }"
         "QLabel#lblValorConta { font-weight: bold; color: #0B8601; }");
 }
 
@@ -52,6 +64,7 @@ TFrmEditaContasReceber::TFrmEditaContasReceber(TdmContasReceber *dm, QWidget *pa
     : TForm(QStringLiteral("FrmEditaContasReceber"), QStringLiteral("Cadastro contas a receber"), parent), m_dm(dm)
 {
     setOpensMaximized(true);
+    registrarRecursos();
     montar();
 }
 
