@@ -50,6 +50,11 @@ TdmContasReceber *TfrmContasReceber::dm() const
     return m_dm ? m_dm : dmContasReceber();
 }
 
+TFrmEditaContasReceber *TfrmContasReceber::editor() const
+{
+    return m_editor;
+}
+
 QAbstractItemModel *TfrmContasReceber::modeloClientes() const
 {
     return m_clientesUnicos;

@@ -36,7 +36,7 @@ public:
     QAbstractItemModel *modeloClientes() const;
     TModeloContas *modeloContas() const { return m_contas; }
     // The editor opened last, while it is open.
-    TFrmEditaContasReceber *editor() const { return m_editor; }
+    TFrmEditaContasReceber *editor() const;
 
     // Handlers.
     void btnPesquisarClick();

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QCoreApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -84,7 +86,7 @@ void TFrmEditaContasReceber::montar()
     layout->addWidget(montarCabecalho(this, QStringLiteral("Conta a Receber"), cor(CoresContas::Cabecalho), m_imgVoltar,
                                       m_imgSalvar));
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = m_scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("VertScrollBox1"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -95,7 +97,7 @@ void TFrmEditaContasReceber::montar()
     conteudo->setAttribute(Qt::WA_StyledBackground);
     conteudo->setStyleSheet(QStringLiteral("QWidget#conteudoConta { background: %1; }").arg(cor(CoresContas::Fundo).name())
                             + estiloCaixas());
-    auto *campos = new QVBoxLayout(conteudo);
+    auto *campos = m_campos = new QVBoxLayout(conteudo);
     campos->setContentsMargins(14, 14, 14, 14);
     campos->setSpacing(6);
 
@@ -165,6 +167,10 @@ void TFrmEditaContasReceber::montar()
     scroll->setWidget(conteudo);
     layout->addWidget(scroll, 1);
 
+    // Keyboard avoidance of the boxes that take typing.
+    for (QWidget *w : {static_cast<QWidget *>(m_documento->edit()), static_cast<QWidget *>(m_memo)})
+        w->installEventFilter(this);
+
     connect(m_imgVoltar, &TClickLabel::clicked, this, &TFrmEditaContasReceber::ImgVoltarClick);
     connect(m_imgSalvar, &TClickLabel::clicked, this, &TFrmEditaContasReceber::ImgSalvarClick);
     // Choosing an item and typing in the box both change its text.
@@ -218,6 +224,22 @@ bool TFrmEditaContasReceber::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_status || watched == m_status->lineEdit()) && event->type() == QEvent::FocusOut)
         statusBoxExit();
+    if (watched == m_documento->edit() || watched == m_memo) {
+        if (event->type() == QEvent::FocusIn) {
+            m_campos->setContentsMargins(14, 14, 14, MargemTeclado);
+            // Let the scroll box learn its new height before it is moved.
+            m_campos->activate();
+            QEvent pedido(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(m_scroll, &pedido);
+            const int topo = static_cast<QWidget *>(watched)->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+            m_scroll->verticalScrollBar()->setValue(topo - 90);
+        } else if (event->type() == QEvent::FocusOut) {
+            m_campos->setContentsMargins(14, 14, 14, 14);
+            m_campos->activate();
+            QEvent pedido(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(m_scroll, &pedido);
+        }
+    }
     return TForm::eventFilter(watched, event);
 }
 

@@ -17,6 +17,8 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
+class QVBoxLayout;
 class TClickLabel;
 class TdmContasReceber;
 class TFieldBox;
@@ -40,6 +42,10 @@ public:
     // How many more characters the observations box takes (negative when
     // the text, or the receipt note alone, does not fit).
     int caracteresRestantes() const;
+
+    // Margin kept below the boxes while one of them has the focus, so that
+    // the on-screen keyboard does not cover it.
+    static constexpr int MargemTeclado = 250;
 
 protected:
     void FormShow() override;
@@ -65,6 +71,8 @@ private:
     QLabel *m_valor = nullptr;
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_restantes = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_campos = nullptr;
 
     QDate m_hoje;                 // the date named by the receipt note
     int m_limite = 0;             // characters the observations may have

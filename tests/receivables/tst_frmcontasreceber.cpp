@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -93,6 +94,7 @@ private slots:
     void observacoesLimitadasPelaNota();
     void observacaoLongaRecusadaMantemEditor();
     void teclaVoltarEngolida();
+    void tecladoAfastaCampo();
 
     void capturasDeTela();
 
@@ -739,6 +741,23 @@ void TstFrmContasReceber::teclaVoltarEngolida()
     QCOMPARE(m_contas->qryBuscaContasPorCliente.state(), DataSet::State::Edit);
 }
 
+void TstFrmContasReceber::tecladoAfastaCampo()
+{
+    inserirConta(u"G1"_s, 7, u"NF 1"_s, u"Boleto"_s, 10, u"2024-01-01 00:00:00"_s);
+    TFrmEditaContasReceber *ed = abrirEditor();
+    QVERIFY(ed);
+    escolherRecebido(ed, u"Sim"_s);
+    QWidget *conteudo = achar<QWidget>(ed, u"conteudoConta"_s);
+    QCOMPARE(conteudo->layout()->contentsMargins().bottom(), 14);
+    QVERIFY(ativar(ed));
+    achar<QPlainTextEdit>(ed, u"Memo1"_s)->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(conteudo->layout()->contentsMargins().bottom(), TFrmEditaContasReceber::MargemTeclado);
+    achar<QComboBox>(ed, u"statusBox"_s)->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(conteudo->layout()->contentsMargins().bottom(), 14);
+}
+
 // ---------------------------------------------------------------- screenshots
 
 void TstFrmContasReceber::capturasDeTela()
@@ -778,6 +797,10 @@ void TstFrmContasReceber::capturasDeTela()
     QVERIFY(ativar(ed));
     memo->setFocus();
     QTest::keyClicks(memo, u"Pago em dinheiro na visita."_s);
+    QCoreApplication::processEvents();
+    // Typing: the box kept above the keyboard.
+    QVERIFY(ed->grab().save(pasta + u"/contas_editor_foco.png"_s));
+    achar<QComboBox>(ed, u"statusBox"_s)->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
     QVERIFY(ed->grab().save(pasta + u"/contas_editor.png"_s));
 }
