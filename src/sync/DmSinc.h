@@ -140,6 +140,11 @@ private:
     struct ValorFixo {
         QString nome;
         QVariant valor;
+        // When set, an upload writes the value only for the rows whose
+        // column `seColuna` holds exactly `seValor`; the others keep the
+        // copied value.
+        QString seColuna = {};
+        QString seValor = {};
     };
     struct Subida {
         QString tabela;

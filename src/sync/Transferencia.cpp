@@ -228,7 +228,12 @@ const TdmSinc::Subida &TdmSinc::subidaContasReceber()
         .editaSoComGuid = false,
         .chaveCentral = {QStringLiteral("CHAVE")},
         .colunas = colunasContasReceber() << texto("OBSERVACAO"),
-        .fixos = {},
+        // A receipt recorded on the device goes up as received, so that the
+        // download of the same run no longer selects it.
+        .fixos = {{.nome = QStringLiteral("RECEBIDO"),
+                   .valor = QStringLiteral("Sim"),
+                   .seColuna = QStringLiteral("RECEBIDO_MOBILE"),
+                   .seValor = QStringLiteral("S")}},
         .nulos = Nulos::Manter,
     };
     return d;
@@ -478,8 +483,10 @@ void TdmSinc::subir(const Subida &d)
             central.append();
         for (const Coluna &c : d.colunas)
             central.setValue(c.nome, valorDe(local, c, d.nulos));
-        for (const ValorFixo &f : d.fixos)
-            central.setValue(f.nome, f.valor);
+        for (const ValorFixo &f : d.fixos) {
+            if (f.seColuna.isEmpty() || local.asString(f.seColuna) == f.seValor)
+                central.setValue(f.nome, f.valor);
+        }
         central.setValue(kSincronizar, -2);
         central.setValue(kEmitente, CNPJ);
         central.post();

@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "ColunasSinc.h"
+#include "ReciboTeste.h"
 #include "SincTeste.h"
 
 #include <QDateTime>
@@ -75,13 +76,12 @@ struct Cenario {
         amb.inserirLocal(QStringLiteral("VENDAS_ITENS"), i1);
 
         const QString C = QStringLiteral("CONTAS_RECEBER");
-        r1 = com(amb.gerarLocal(C, 1), {{kGuid, guid(91)}, {kSinc, -2}, {QStringLiteral("RECEBIDO"), QStringLiteral("Sim")},
-                                         {QStringLiteral("RECEBIDO_MOBILE"), QStringLiteral("S")}});
+        r1 = registrarRecibo(amb, com(amb.gerarLocal(C, 1), {{kGuid, guid(91)}, {QStringLiteral("ID_PESSOA"), 7}}),
+                             QDate(2024, 5, 2), QStringLiteral("pago"));
         cr1 = com(amb.gerarCentral(C, 11), {{QStringLiteral("CHAVE"), 5}, {kGuid, guid(91)}, {kEmitente, kCnpj},
                                             {QStringLiteral("RECEBIDO"), QStringLiteral("Não")}});
         cr2 = com(amb.gerarCentral(C, 12), {{QStringLiteral("CHAVE"), 6}, {kGuid, guid(92)}, {kEmitente, kCnpj},
                                             {QStringLiteral("RECEBIDO"), QStringLiteral("Não")}});
-        amb.inserirLocal(C, r1);
         amb.inserirCentral(C, cr1);
         amb.inserirCentral(C, cr2);
     }
@@ -121,7 +121,9 @@ QMap<QString, Tabela> centraisAposSubida(AmbienteSinc &amb, const Cenario &c)
         QStringLiteral("VENDAS_ITENS"),
         com(com(amb.paraCentral(QStringLiteral("VENDAS_ITENS"), pegar(c.i1, kItensSobe)), kFixosSobe), {{QStringLiteral("CHAVE"), 1}}))};
     const QString C = QStringLiteral("CONTAS_RECEBER");
-    m[C] = {amb.linhaCentral(C, com(com(c.cr1, amb.paraCentral(C, pegar(c.r1, kContasSobe))), kFixosSobe)),
+    // The receipt goes up as received.
+    m[C] = {amb.linhaCentral(C, com(com(com(c.cr1, amb.paraCentral(C, pegar(c.r1, kContasSobe))), kFixosSobe),
+                                    {{QStringLiteral("RECEBIDO"), QStringLiteral("Sim")}})),
             amb.linhaCentral(C, c.cr2)};
     return m;
 }

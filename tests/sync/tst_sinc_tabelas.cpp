@@ -3,6 +3,7 @@
 // whole end state of both sides afterwards.
 
 #include "ColunasSinc.h"
+#include "ReciboTeste.h"
 #include "SincTeste.h"
 
 #include <QLocale>
@@ -378,12 +379,11 @@ void TstSincTabelas::contasSobem()
 
     // A receipt recorded on the device (with its note), a receivable the
     // central database has, one already sent.
-    const Valores r1 = com(amb.gerarLocal(T, 1), {{kGuid, guid(1)}, {kSinc, -2}, {QStringLiteral("RECEBIDO"), QStringLiteral("Sim")},
-                                                  {QStringLiteral("RECEBIDO_MOBILE"), QStringLiteral("S")},
-                                                  {QStringLiteral("OBSERVACAO"), QStringLiteral("pago em dinheiro")}});
+    const Valores r1 = registrarRecibo(amb, com(amb.gerarLocal(T, 1), {{kGuid, guid(1)}, {QStringLiteral("ID_PESSOA"), 7}}),
+                                       QDate(2024, 5, 2), QStringLiteral("pago em dinheiro"));
     const Valores r2 = com(amb.gerarLocal(T, 2), {{kGuid, guid(2)}, {kSinc, -2}, {QStringLiteral("OBSERVACAO"), QVariant()}});
     const Valores r3 = com(amb.gerarLocal(T, 3), {{kGuid, guid(3)}, {kSinc, 2}});
-    for (const Valores &v : {r1, r2, r3})
+    for (const Valores &v : {r2, r3})
         amb.inserirLocal(T, v);
     const Valores c2 = com(amb.gerarCentral(T, 12), {{CHAVE, 9}, {kGuid, guid(2)}, {kEmitente, kCnpj}});
     amb.inserirCentral(T, c2);
@@ -392,10 +392,12 @@ void TstSincTabelas::contasSobem()
     QCOMPARE(amb.sinc().linhasMovidas(), 2);
 
     const Valores fixos{{kSinc, -2}, {kEmitente, kCnpj}};
-    // GUID_PESSOA does not travel; the central note of r2 is replaced by the
-    // device's (missing) one.
+    // GUID_PESSOA does not travel; the receipt goes up as received, the
+    // other row with RECEBIDO as copied; the central note of r2 is replaced
+    // by the device's (missing) one.
     const Tabela centrais{
-        amb.linhaCentral(T, com(com(amb.paraCentral(T, pegar(r1, kContasSobe)), fixos), {{CHAVE, 10}})),
+        amb.linhaCentral(T, com(com(amb.paraCentral(T, pegar(r1, kContasSobe)), fixos),
+                                {{CHAVE, 10}, {QStringLiteral("RECEBIDO"), QStringLiteral("Sim")}})),
         amb.linhaCentral(T, com(com(c2, amb.paraCentral(T, pegar(r2, kContasSobe))), fixos))};
     COMPARAR_TABELA(amb.lerCentral(T), centrais);
     const Tabela locais{amb.linhaLocal(T, com(r1, {{kSinc, 2}})), amb.linhaLocal(T, com(r2, {{kSinc, 2}})),
