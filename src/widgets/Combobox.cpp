@@ -54,6 +54,16 @@ public:
             e->ignore();
             return;
         }
+        // A tap that a row or the back button let pass on is not one on the
+        // background: it stops here.
+        const QPoint aqui = origem->mapTo(this, e->position().toPoint());
+        if (QWidget *filho = childAt(aqui)) {
+            const QString nome = filho->objectName();
+            if (nome == QLatin1String("lblItem") || nome == QLatin1String("rectItem") || nome == QLatin1String("btnBack")) {
+                e->accept();
+                return;
+            }
+        }
         const QPoint noForm = origem->mapTo(form, e->position().toPoint());
         setAttribute(Qt::WA_TransparentForMouseEvents, true);
         QWidget *alvo = form->childAt(noForm);

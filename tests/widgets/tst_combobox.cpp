@@ -300,6 +300,18 @@ void TstCombobox::toqueNoFundoChegaAoFormulario()
     QCoreApplication::processEvents();
     QCOMPARE(clicado.count(), 1);
     QCOMPARE(m_chamadas, 0);
+
+    // A tap on a row stays with the row: the control beneath the row does
+    // not receive it too.
+    QLabel *linha = rotulos().first();
+    auto *sobLinha = new QPushButton(u"Sob a linha"_s, m_form.get());
+    sobLinha->setGeometry(QRect(linha->mapTo(m_form.get(), QPoint(0, 0)), linha->size()));
+    sobLinha->show();
+    sobLinha->lower();
+    QSignalSpy clicadoSob(sobLinha, &QPushButton::clicked);
+    tocar(linha);
+    QCOMPARE(m_chamadas, 1);
+    QCOMPARE(clicadoSob.count(), 0);
 }
 
 void TstCombobox::capturaDeTela()
