@@ -37,7 +37,11 @@ QString curto(double valor)
 {
     QLocale local;
     local.setNumberOptions(QLocale::OmitGroupSeparator);
-    return local.toString(valor, 'g', QLocale::FloatingPointShortest);
+    // A sum of amounts carries binary residue (10.1 + 10.2 + 5.2 is
+    // 25.499999999999996): nine decimals are more than any amount, quantity
+    // or percentage holds, and drop it.
+    const double limpo = std::round(valor * 1e9) / 1e9;
+    return local.toString(limpo == 0.0 ? 0.0 : limpo, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace Precos

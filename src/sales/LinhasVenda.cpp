@@ -129,10 +129,10 @@ void TDelegateLinhaVenda::paint(QPainter *p, const QStyleOptionViewItem &option,
         break;
     case Disposicao::Item:
         escrever(QRect(x, topo, largura, 20), txt("txtNome"), 14, true, QColor(0x3B, 0x37, 0x37));
-        escrever(QRect(x, topo + 20, largura / 2, 18), txt("txtReferencia"), 12, false, cinza);
-        escrever(QRect(x, topo + 37, largura / 2 + 20, 18), txt("txtCodigo"), 12, false, cinza);
-        escrever(QRect(x + largura / 2, topo + 28, largura / 2, 22), txt("txtSaldo"), 13, true, QColor(0x0A, 0x3F, 0x89),
-                 Qt::AlignRight);
+        escrever(QRect(x, topo + 20, largura * 2 / 5, 18), txt("txtReferencia"), 12, false, cinza);
+        escrever(QRect(x, topo + 37, largura, 18), txt("txtCodigo"), 12, false, cinza);
+        escrever(QRect(x + largura * 2 / 5, topo + 18, largura * 3 / 5, 22), txt("txtSaldo"), 13, true,
+                 QColor(0x0A, 0x3F, 0x89), Qt::AlignRight);
         break;
     }
     p->restore();
