@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QTimer;
 class TAreaLogo;
 class TCartao;
 class TClickLabel;
@@ -70,9 +71,21 @@ public:
     void PanelPedidosClick();
     void PanelContasReceberClick();
     void Rec_facebookClick();
+    // The menu sync run: every table, the last-sync date, the cards.
     void SincronizarClick();
+    // Sign-out from the dashboard, and its question's two answers.
     void Rectangle1Click();
+    void ClickOk();
+    void ClickNao();
+    // "Ok" of "Até Breve :)": the sign-in page with empty boxes.
+    void VoltarLogin();
+    // "Desconectar" on the sign-in page, and its question's two answers.
     void Rectangle2Click();
+    void ConfirmaDesconectar();
+    void CancelaDesconectar();
+    // The local reset: account, permissions and every business table (IBGE
+    // stays), each delete committed on its own.
+    void ApagarBancoDeDados();
     // The back-key filter: swallows the hardware back key (sets `key` to 0)
     // unless the on-screen keyboard is visible.
     void processaTecla(int &key);
@@ -90,6 +103,8 @@ public slots:
 signals:
     // A dashboard refresh has written its counts.
     void cardsAtualizados();
+    // The overlay's step label has been set to `texto`.
+    void etapaSincronizacao(const QString &texto);
 
 protected:
     void FormShow() override;
@@ -113,6 +128,15 @@ private:
     template <typename Tela>
     void abrirTela(const QString &instancia, const QString &flag, const QString &recusa);
     void minusculas(const QString &texto);
+    // The overlay LytSincronizar over the whole form with `texto`; with
+    // `comLinhas`, the rows done in the current step under it.
+    void mostrarSobreposicao(const QString &texto, bool comLinhas);
+    void etapa(const QString &texto);
+    void esconderSobreposicao();
+    void mostrarLinhas();
+    // The sign-out upload failed: nothing was deleted, the account stays
+    // signed in on a usable dashboard, and the user is told why.
+    void falhaNaSaida(const QString &erro);
 
     TTabControl *m_tabs;
     QWidget *m_tbLogar;
@@ -141,6 +165,7 @@ private:
     TSobreposicao *m_lytSincronizar;
 
     QAtomicInt m_refreshes;
+    QTimer *m_timerLinhas = nullptr;
 };
 
 // The application-wide instance.
