@@ -372,7 +372,8 @@ void TfrmMenu::montarPainel()
     pagina->addWidget(new ColunaCentral(conteudo, 480, m_tbLogado));
 
     connect(m_sincronizar, &TRoundRect::clicked, this, &TfrmMenu::SincronizarClick);
-    connect(m_imgSincronizar, &TClickLabel::clicked, this, &TfrmMenu::SincronizarClick);
+    // The icon ignores a tap, which goes on to the rectangle and starts the
+    // run: connecting the icon too would start two runs.
     connect(m_rectangle1, &TRoundRect::clicked, this, &TfrmMenu::Rectangle1Click);
     connect(m_panelClientes, &TCartao::clicked, this, &TfrmMenu::PanelClientesClick);
     connect(m_panelProdutos, &TCartao::clicked, this, &TfrmMenu::PanelProdutosClick);
@@ -793,16 +794,34 @@ void TfrmMenu::esconderSobreposicao()
     m_lytSincronizar->hide();
 }
 
+void TfrmMenu::acompanhar(QThread *worker)
+{
+    m_execucoes.ref();
+    QPointer<TfrmMenu> self(this);
+    auto encerrada = std::make_shared<std::atomic_bool>(false);
+    auto concluir = [self, encerrada] {
+        if (!encerrada->exchange(true) && self)
+            self->m_execucoes.deref();
+    };
+    connect(worker, &QThread::finished, this, concluir, Qt::QueuedConnection);
+    if (worker->isFinished())
+        concluir();
+}
+
 void TfrmMenu::SincronizarClick()
 {
     TdmPrincipal *dm = dmPrincipal();
     TdmSinc *sinc = dmSinc();
+    // One run at a time (the overlay covers the button, but a second tap
+    // of the same gesture could still arrive).
+    if (executandoSincronizacao())
+        return;
     if (!sinc->TemInternet()) {
         dialog()->Show(TIconDialog::Error, SincronizacaoTela::kTituloFalha, SincronizacaoTela::kSemConexao, kOk);
         return;
     }
     QPointer<TfrmMenu> self(this);
-    Threads::CreateAnonymousThread([self, dm, sinc] {
+    QThread *worker = Threads::CreateAnonymousThread([self, dm, sinc] {
         // Handed to the main thread, which runs it only after this handler
         // has returned (and closed the central connection).
         Threads::Synchronize([self] {
@@ -866,6 +885,7 @@ void TfrmMenu::SincronizarClick()
             dm->connRemoto.close();
         });
     });
+    acompanhar(worker);
     dm->connRemoto.close();
 }
 
@@ -919,7 +939,7 @@ void TfrmMenu::ClickOk()
         return;
     }
     QPointer<TfrmMenu> self(this);
-    Threads::CreateAnonymousThread([self, sinc] {
+    QThread *worker = Threads::CreateAnonymousThread([self, sinc] {
         Threads::Synchronize([self] {
             if (self)
                 self->mostrarSobreposicao(kSubindoAntesDeSair, false);
@@ -958,6 +978,7 @@ void TfrmMenu::ClickOk()
             self->m_tabs->actMudarAba(self->m_tbLogar);
         });
     });
+    acompanhar(worker);
     dm->connRemoto.close();
 }
 

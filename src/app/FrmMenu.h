@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QThread;
 class QTimer;
 class TAreaLogo;
 class TCartao;
@@ -93,6 +94,9 @@ public:
 
     // True while a dashboard refresh is counting.
     bool atualizandoCards() const { return m_refreshes.loadAcquire() > 0; }
+    // True while the worker of a menu sync run or of a sign-out upload has
+    // not ended.
+    bool executandoSincronizacao() const { return m_execucoes.loadAcquire() > 0; }
 
 public slots:
     // Refreshes the four dashboard counts (on a worker thread).
@@ -165,6 +169,9 @@ private:
     TSobreposicao *m_lytSincronizar;
 
     QAtomicInt m_refreshes;
+    QAtomicInt m_execucoes;
+    // Counts `worker` in m_execucoes until its thread has ended.
+    void acompanhar(QThread *worker);
     QTimer *m_timerLinhas = nullptr;
 };
 
