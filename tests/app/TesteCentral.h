@@ -45,6 +45,39 @@ inline QVariant valorCentral(const CentralDbFixture &central, const QString &sql
     return v;
 }
 
+// A connection of the test's own to the central database, kept open, for
+// holding a table locked while a run waits on it.
+class ConexaoCentral {
+public:
+    explicit ConexaoCentral(const CentralDbFixture &central)
+        : m_nome(QStringLiteral("central-trava-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_nome);
+        const CentralSettings &s = central.settings();
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setDatabaseName(s.database);
+        if (!db.open())
+            qFatal("central: %s", qPrintable(db.lastError().text()));
+    }
+    ~ConexaoCentral()
+    {
+        QSqlDatabase::database(m_nome, false).close();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_nome, false));
+        if (!q.exec(sql))
+            qFatal("central: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
+    }
+
+private:
+    QString m_nome;
+};
+
 // Waits until `dialogo` shows something (a run ends in a dialog).
 inline bool esperarDialogo(TFancyDialog *dialogo, int ms = 60000)
 {

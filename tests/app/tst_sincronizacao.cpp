@@ -303,18 +303,27 @@ private slots:
         QTest::mouseClick(m->PanelClientes(), Qt::LeftButton);
         TfrmClientes *tela = frmClientes();
         QVERIFY(tela && tela->isVisible());
+        tela->showNormal();
         tela->resize(360, 640);
         clientePendente(QStringLiteral("{00000000-AAAA-BBBB-CCCC-000000000002}"), QStringLiteral("Cliente da Tela"));
 
         auto *z = tela->findChild<TRoundRect *>(QStringLiteral("Z"));
         QVERIFY(z);
         QCOMPARE(z->label()->text(), QStringLiteral("Sincronizar clientes"));
-        QTest::mouseClick(z, Qt::LeftButton);
-        QVERIFY(TLoading::ativo());
-        QCOMPARE(TLoading::camada()->parentWidget(), static_cast<QWidget *>(tela));
-        QCOMPARE(TLoading::mensagem()->text(), QStringLiteral("Aguarde, sincronizando informações"));
-        QTest::qWait(250);   // let the fade end, for the picture
-        salvarTela(tela, QStringLiteral("clientes-sincronizando.png"));
+        {
+            // The run waits on the locked central customers while the
+            // overlay is looked at.
+            ConexaoCentral trava(*m_central);
+            trava.exec(QStringLiteral("LOCK TABLES PESSOAS WRITE"));
+            QTest::mouseClick(z, Qt::LeftButton);
+            QVERIFY(TLoading::ativo());
+            QCOMPARE(TLoading::camada()->parentWidget(), static_cast<QWidget *>(tela));
+            QCOMPARE(TLoading::mensagem()->text(), QStringLiteral("Aguarde, sincronizando informações"));
+            QVERIFY(QTest::qWaitFor([] { return qFuzzyCompare(TLoading::opacidadeFundo(), 0.7); }, 5000));
+            QVERIFY(TLoading::ativo());
+            salvarTela(tela, QStringLiteral("clientes-sincronizando.png"));
+            trava.exec(QStringLiteral("UNLOCK TABLES"));
+        }
 
         QVERIFY(esperarDialogo(dialogo()));
         QCOMPARE(dialogo()->title(), QStringLiteral("Sucesso"));
