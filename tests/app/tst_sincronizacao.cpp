@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -245,49 +247,51 @@ private slots:
         QCOMPARE(m_app->contarLocal(QStringLiteral("PESSOAS")), 0);
     }
 
-    // The rows line of a long step: "<done> de <total>" with the thousands
-    // point, never more than the total.
+    // The rows line of a step: "<done> de <total>" with the thousands point.
+    // The device file is held locked when the products step starts, so the
+    // worker waits at its first row while the line is read.
     void menuMostraLinhas()
     {
         m_central->exec(QStringLiteral(
             "INSERT INTO PRODUTOS (DESCRICAO, ATIVO, GUID, SINCRONIZAR_REGISTRO, EMITENTE_CNPJ) "
             "SELECT CONCAT('Produto ', seq), 'S', CONCAT('{PROD-', LPAD(seq, 8, '0'), '}'), 0, '27450318000120' "
-            "FROM seq_1_to_3000"));
+            "FROM seq_1_to_1000"));
         const int total = central(QStringLiteral("select count(*) from PRODUTOS where EMITENTE_CNPJ = '27450318000120'")).toInt();
-        TfrmMenu *m = menu();
-        QLabel *linhas = m->LytSincronizar()->lblLinhas();
-        const QRegularExpression forma(QStringLiteral("^([0-9.]+) de ([0-9.]+)$"));
-        QStringList vistas;
-        QTimer olhar;
-        olhar.setInterval(20);
-        connect(&olhar, &QTimer::timeout, this, [&] {
-            const QString t = linhas->text();
-            if (!t.isEmpty() && (vistas.isEmpty() || vistas.last() != t)) {
-                vistas << t;
-                if (vistas.size() == 2)
-                    salvarTela(m, QStringLiteral("menu-sincronizando-linhas.png"));
-            }
-        });
-        olhar.start();
-        QStringList etapas;
-        sincronizarMenu(m->Sincronizar(), &etapas);
-        olhar.stop();
-        QCOMPARE(dialogo()->title(), QStringLiteral("Sucesso"));
-        QVERIFY(linhas->text().isEmpty());
-
-        QVERIFY2(!vistas.isEmpty(), "the rows line never showed");
         const QString totalTexto = QLocale().toString(total);
         QVERIFY(totalTexto.contains(QLatin1Char('.')));
-        bool totalVisto = false;
-        for (const QString &v : vistas) {
-            const QRegularExpressionMatch mm = forma.match(v);
-            QVERIFY2(mm.hasMatch(), qPrintable(v));
-            const int feitas = QLocale().toInt(mm.captured(1));
-            const int de = QLocale().toInt(mm.captured(2));
-            QVERIFY2(feitas <= de, qPrintable(v));
-            totalVisto = totalVisto || mm.captured(2) == totalTexto;
+        TfrmMenu *m = menu();
+        QLabel *linhas = m->LytSincronizar()->lblLinhas();
+
+        const QString nome = QStringLiteral("trava-local");
+        {
+            QSqlDatabase trava = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+            trava.setDatabaseName(m_app->local().dbPath());
+            QVERIFY(trava.open());
+            bool travado = false;
+            auto c = connect(m, &TfrmMenu::etapaSincronizacao, this, [&](const QString &texto) {
+                if (texto == kPrefixo + QStringLiteral("Produtos Down...")) {
+                    QVERIFY(linhas->text().isEmpty());   // a new step starts with no count
+                    travado = QSqlQuery(trava).exec(QStringLiteral("BEGIN IMMEDIATE"));
+                }
+            });
+            QTest::mouseClick(m->Sincronizar(), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return travado; }, 30000));
+            disconnect(c);
+            const QString esperado = QStringLiteral("1 de ") + totalTexto;
+            const bool visto = QTest::qWaitFor([&] { return linhas->text() == esperado; }, 5000);
+            if (visto)
+                salvarTela(m, QStringLiteral("menu-sincronizando-linhas.png"));
+            const QString lido = linhas->text();
+            QSqlQuery(trava).exec(QStringLiteral("ROLLBACK"));
+            trava.close();
+            QVERIFY2(visto, qPrintable(lido));
         }
-        QVERIFY2(totalVisto, qPrintable(vistas.join(QLatin1String(" | "))));
+        QSqlDatabase::removeDatabase(nome);
+
+        QVERIFY(esperarDialogo(dialogo()));
+        QVERIFY(QTest::qWaitFor([m] { return !m->executandoSincronizacao(); }, 30000));
+        QCOMPARE(dialogo()->title(), QStringLiteral("Sucesso"));
+        QVERIFY(linhas->text().isEmpty());
         // Every active product arrived (inactive ones are deleted after the download).
         QCOMPARE(m_app->contarLocal(QStringLiteral("PRODUTOS")),
                  central(QStringLiteral("select count(*) from PRODUTOS where EMITENTE_CNPJ = '27450318000120' "
