@@ -391,7 +391,7 @@ void TstSincExecucoes::pessoasSobemComConexoesNovas()
     AmbienteSinc amb;
     QVERIFY2(amb.ok(), qPrintable(amb.erro()));
     amb.entrar(kEmail, kCnpj);
-    amb.sinc().reabrirPermissoes();
+    amb.dm().permissoes.reabrir();
     const Valores p1{{kGuid, chave(1)}, {kSinc, -2}, {QStringLiteral("RAZAO"), QStringLiteral("Pessoa")}};
     const Valores e1{{kGuid, chave(2)}, {kSinc, -2}, {QStringLiteral("EMAIL"), QStringLiteral("p@x.com")}};
     const Valores f1{{kGuid, chave(3)}, {kSinc, -2}, {QStringLiteral("FONE"), QStringLiteral("(41) 3333-4444")}};
