@@ -1,5 +1,6 @@
 #include "FrmMenu.h"
 
+#include "AppError.h"
 #include "BackKey.h"
 #include "Controls.h"
 #include "DmPrincipal.h"
@@ -12,6 +13,7 @@
 #include "FrmProdutos.h"
 #include "MenuControles.h"
 #include "Registry.h"
+#include "SincronizacaoTela.h"
 #include "TabControl.h"
 #include "Threads.h"
 
@@ -23,6 +25,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -46,6 +49,10 @@ constexpr QRgb kTexto = 0xFF22283E;
 
 const QString kAtencao = QStringLiteral("Atenção");
 const QString kOk = QStringLiteral("OK");
+
+// The rows line under the sync step: four updates a second at most, read
+// from counters the transfers keep, so the run never waits for the screen.
+constexpr int kIntervaloLinhasMs = 250;
 
 // A page's content in a column centred on wide windows (the desktop opens
 // the menu maximised) and filling narrow ones.
@@ -121,6 +128,9 @@ TfrmMenu::TfrmMenu(QWidget *parent) : TForm(QStringLiteral("frmMenu"), QStringLi
     // the pages' layouts.
     m_lytSincronizar = new TSobreposicao(QStringLiteral("LytSincronizar"), this);
     m_lytSincronizar->hide();
+    m_timerLinhas = new QTimer(this);
+    m_timerLinhas->setInterval(kIntervaloLinhasMs);
+    connect(m_timerLinhas, &QTimer::timeout, this, &TfrmMenu::mostrarLinhas);
 
     // The menu's own dialog stays above the overlay.
     dialog()->raise();
@@ -362,7 +372,8 @@ void TfrmMenu::montarPainel()
     pagina->addWidget(new ColunaCentral(conteudo, 480, m_tbLogado));
 
     connect(m_sincronizar, &TRoundRect::clicked, this, &TfrmMenu::SincronizarClick);
-    connect(m_imgSincronizar, &TClickLabel::clicked, this, &TfrmMenu::SincronizarClick);
+    // The icon ignores a tap, which goes on to the rectangle and starts the
+    // run: connecting the icon too would start two runs.
     connect(m_rectangle1, &TRoundRect::clicked, this, &TfrmMenu::Rectangle1Click);
     connect(m_panelClientes, &TCartao::clicked, this, &TfrmMenu::PanelClientesClick);
     connect(m_panelProdutos, &TCartao::clicked, this, &TfrmMenu::PanelProdutosClick);
@@ -625,14 +636,334 @@ void TfrmMenu::Rec_facebookClick()
         login->Show();
 }
 
-// The menu sync run comes with the sync runs.
-void TfrmMenu::SincronizarClick() {}
+// ------------------------------------------------------------------ sync run
 
-// The sign-out comes with the sign-out and local reset.
-void TfrmMenu::Rectangle1Click() {}
+namespace {
 
-// "Desconectar" comes with the sign-out and local reset.
-void TfrmMenu::Rectangle2Click() {}
+const QString kIniciando = QStringLiteral("Aguarde, estamos iniciando a sincronização...");
+const QString kAtualizandoCards = QStringLiteral("Aguarde, estamos atualizando os cards...");
+const QString kSubindoAntesDeSair = QStringLiteral("Aguarde, estamos subindo seus dados antes de sair do app");
+constexpr int kPausaCardsMs = 2000;
+constexpr int kPausaFalhaMs = 1000;
+constexpr int kPausaSaidaMs = 2000;
+
+QString mensagemDe(const std::exception_ptr &erro)
+{
+    try {
+        std::rethrow_exception(erro);
+    } catch (const std::exception &e) {
+        return errorMessage(e);
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+} // namespace
+
+void TfrmMenu::mostrarSobreposicao(const QString &texto, bool comLinhas)
+{
+    m_lytSincronizar->setGeometry(0, 0, width(), height());
+    m_lytSincronizar->show();
+    m_lytSincronizar->raise();
+    m_lytSincronizar->recFundo()->setOpacity(0.7);
+    etapa(texto);
+    // The backdrop takes the taps; the keys would still reach the control
+    // that has the focus.
+    m_lytSincronizar->setFocusPolicy(Qt::StrongFocus);
+    m_lytSincronizar->setFocus(Qt::OtherFocusReason);
+    if (comLinhas)
+        m_timerLinhas->start();
+}
+
+void TfrmMenu::etapa(const QString &texto)
+{
+    m_lytSincronizar->lblSincronizando()->setText(texto);
+    m_lytSincronizar->lblLinhas()->clear();
+    emit etapaSincronizacao(texto);
+}
+
+void TfrmMenu::mostrarLinhas()
+{
+    TdmSinc *sinc = dmSinc();
+    if (!sinc || !m_lytSincronizar->isVisible())
+        return;
+    const int total = sinc->progressoTotal();
+    const int feitas = qMin(sinc->progressoFeitas(), total);
+    const QLocale local;
+    m_lytSincronizar->lblLinhas()->setText(
+        total > 0 ? QStringLiteral("%1 de %2").arg(local.toString(feitas), local.toString(total)) : QString());
+}
+
+void TfrmMenu::esconderSobreposicao()
+{
+    m_timerLinhas->stop();
+    m_lytSincronizar->lblLinhas()->clear();
+    m_lytSincronizar->setFocusPolicy(Qt::NoFocus);
+    m_lytSincronizar->hide();
+}
+
+void TfrmMenu::acompanhar(QThread *worker)
+{
+    m_execucoes.ref();
+    QPointer<TfrmMenu> self(this);
+    auto encerrada = std::make_shared<std::atomic_bool>(false);
+    auto concluir = [self, encerrada] {
+        if (!encerrada->exchange(true) && self)
+            self->m_execucoes.deref();
+    };
+    connect(worker, &QThread::finished, this, concluir, Qt::QueuedConnection);
+    if (worker->isFinished())
+        concluir();
+}
+
+void TfrmMenu::SincronizarClick()
+{
+    TdmPrincipal *dm = dmPrincipal();
+    TdmSinc *sinc = dmSinc();
+    // One run at a time (the overlay covers the button, but a second tap
+    // of the same gesture could still arrive).
+    if (executandoSincronizacao())
+        return;
+    if (!sinc->TemInternet()) {
+        dialog()->Show(TIconDialog::Error, SincronizacaoTela::kTituloFalha, SincronizacaoTela::kSemConexao, kOk);
+        return;
+    }
+    QPointer<TfrmMenu> self(this);
+    QThread *worker = Threads::CreateAnonymousThread([self, dm, sinc] {
+        // Handed to the main thread, which runs it only after this handler
+        // has returned (and closed the central connection).
+        Threads::Synchronize([self] {
+            if (self)
+                self->mostrarSobreposicao(kIniciando, true);
+        });
+        std::exception_ptr falha;
+        try {
+            sinc->iniciarExecucao();
+            sinc->executar(TdmSinc::sequencia(TdmSinc::Execucao::Menu), [self](const QString &rotulo) {
+                Threads::Synchronize([self, rotulo] {
+                    if (self)
+                        self->etapa(rotulo);
+                });
+            });
+            Threads::Synchronize([self] {
+                if (self)
+                    self->etapa(kAtualizandoCards);
+            });
+            Threads::Sleep(kPausaCardsMs);
+            // The counts start only now, after the last transfer.
+            Threads::Synchronize([self] {
+                if (!self)
+                    return;
+                self->atualizaCards();
+                self->atualizaUltimaSincronizacao();
+            });
+            Threads::Synchronize([self, dm] {
+                if (self)
+                    self->esconderSobreposicao();
+                dm->permissoes.reabrir();
+            });
+            Threads::Synchronize([self] {
+                if (self)
+                    self->dialog()->Show(TIconDialog::Success, QStringLiteral("Sucesso"),
+                                         QStringLiteral("Dados Sincronizados!"), kOk);
+            });
+            return;
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        const QString erro = mensagemDe(falha);
+        Threads::Synchronize([self, dm] {
+            if (self)
+                self->atualizaCards();
+            // A failure here must not hide the run's own error.
+            try {
+                dm->permissoes.reabrir();
+            } catch (...) {
+            }
+        });
+        // The pause before the message runs on the worker, so that the
+        // overlay keeps turning meanwhile.
+        Threads::Sleep(kPausaFalhaMs);
+        Threads::Synchronize([self, dm, erro] {
+            if (self) {
+                self->esconderSobreposicao();
+                self->dialog()->Show(TIconDialog::Error, SincronizacaoTela::kTituloFalha,
+                                     SincronizacaoTela::mensagemFalha(erro), kOk);
+            }
+            dm->connRemoto.close();
+        });
+    });
+    acompanhar(worker);
+    dm->connRemoto.close();
+}
+
+// ------------------------------------------------------------------ sign-out
+
+void TfrmMenu::Rectangle1Click()
+{
+    TdmPrincipal *dm = dmPrincipal();
+    QPointer<TfrmMenu> self(this);
+    if (dm->verificaDB() >= 1) {
+        dialog()->Show(TIconDialog::Question, QStringLiteral("Pergunta"),
+                       QStringLiteral("Quer salvar os dados modificados no app antes de sair?\r\n"
+                                      "Os dados não salvos não podem ser recuperados"),
+                       kSim,
+                       [self] {
+                           if (self)
+                               self->ClickOk();
+                       },
+                       QStringLiteral("Não"),
+                       [self] {
+                           if (self)
+                               self->ClickNao();
+                       });
+        return;
+    }
+    // No customers and no products: only the account and its permissions
+    // go; any orders or receivables stay on the device.
+    dm->apagarConta();
+    atualizaRevenda();
+    estadoSemConta();
+    m_tabs->actMudarAba(m_tbLogar);
+    dialog()->Show(TIconDialog::Success, QStringLiteral("Até Breve :)"), QStringLiteral("Voce foi desconectado"),
+                   QStringLiteral("Ok"), [self] {
+                       if (self)
+                           self->VoltarLogin();
+                   });
+}
+
+void TfrmMenu::ClickOk()
+{
+    TdmPrincipal *dm = dmPrincipal();
+    TdmSinc *sinc = dmSinc();
+    try {
+        dm->connRemoto.open();
+        sinc->recarregarCNPJ();
+    } catch (...) {
+        // The central database cannot be reached: nothing is deleted.
+        const QString erro = mensagemDe(std::current_exception());
+        dm->connRemoto.close();
+        falhaNaSaida(erro);
+        return;
+    }
+    QPointer<TfrmMenu> self(this);
+    QThread *worker = Threads::CreateAnonymousThread([self, sinc] {
+        Threads::Synchronize([self] {
+            if (self)
+                self->mostrarSobreposicao(kSubindoAntesDeSair, false);
+        });
+        Threads::Sleep(kPausaSaidaMs);
+        std::exception_ptr falha;
+        try {
+            sinc->SincronizarLogout();
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        if (falha) {
+            const QString erro = mensagemDe(falha);
+            Threads::Synchronize([self, erro] {
+                if (!self)
+                    return;
+                self->esconderSobreposicao();
+                self->falhaNaSaida(erro);
+            });
+            return;
+        }
+        Threads::Synchronize([self] {
+            if (!self)
+                return;
+            try {
+                self->ApagarBancoDeDados();
+            } catch (...) {
+                // The error goes on to the error display; the overlay must
+                // not stay over the menu.
+                self->esconderSobreposicao();
+                throw;
+            }
+            self->estadoSemConta();
+            self->esconderSobreposicao();
+            self->dialog()->Show(TIconDialog::Success, QStringLiteral("Sucesso"), QStringLiteral("Até mais :) "), kOk);
+            self->m_tabs->actMudarAba(self->m_tbLogar);
+        });
+    });
+    acompanhar(worker);
+    dm->connRemoto.close();
+}
+
+void TfrmMenu::falhaNaSaida(const QString &erro)
+{
+    // The upload may have stopped while it had the account row and the
+    // flags closed: read them again so that the dashboard keeps working.
+    try {
+        dmSinc()->recarregarCNPJ();
+        dmPrincipal()->permissoes.reabrir();
+        atualizaUltimaSincronizacao();
+    } catch (...) {
+    }
+    dialog()->Show(TIconDialog::Error, SincronizacaoTela::kTituloFalha, SincronizacaoTela::mensagemFalha(erro), kOk);
+}
+
+void TfrmMenu::ClickNao()
+{
+    ApagarBancoDeDados();
+    estadoSemConta();
+    m_tabs->actMudarAba(m_tbLogar);
+}
+
+void TfrmMenu::VoltarLogin()
+{
+    m_tabs->actMudarAba(m_tbLogar);
+    m_edtEmail->clear();
+    m_edtSenha->clear();
+}
+
+void TfrmMenu::Rectangle2Click()
+{
+    // Nothing is uploaded here: say how many changes would be lost.
+    QString mensagem = QStringLiteral("Deseja realmente desconectar da sua conta?");
+    const int pendentes = dmPrincipal()->totalPendentes();
+    if (pendentes == 1)
+        mensagem += QStringLiteral("\r\nHá 1 alteração ainda não enviada; ela será perdida.");
+    else if (pendentes > 1)
+        mensagem += QStringLiteral("\r\nHá %1 alterações ainda não enviadas; elas serão perdidas.")
+                        .arg(QLocale().toString(pendentes));
+    QPointer<TfrmMenu> self(this);
+    dialog()->Show(TIconDialog::Question, QStringLiteral("Pergunta"), mensagem, kSim,
+                   [self] {
+                       if (self)
+                           self->ConfirmaDesconectar();
+                   },
+                   QStringLiteral("Não"),
+                   [self] {
+                       if (self)
+                           self->CancelaDesconectar();
+                   });
+}
+
+void TfrmMenu::ConfirmaDesconectar()
+{
+    ApagarBancoDeDados();
+    estadoSemConta();
+    m_edtSenha->clear();
+    m_edtEmail->clear();
+    m_edtEmail->setFocus();
+}
+
+void TfrmMenu::CancelaDesconectar()
+{
+    m_edtSenha->setFocus();
+}
+
+void TfrmMenu::ApagarBancoDeDados()
+{
+    TdmPrincipal *dm = dmPrincipal();
+    dm->apagarConta();
+    atualizaRevenda();
+    dm->apagarDadosLocais();
+    dmSinc()->CNPJ.clear();
+    m_edtEmail->clear();
+    m_edtSenha->clear();
+}
 
 // ------------------------------------------------------------------ keys
 

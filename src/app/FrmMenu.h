@@ -12,6 +12,8 @@
 
 class QLabel;
 class QLineEdit;
+class QThread;
+class QTimer;
 class TAreaLogo;
 class TCartao;
 class TClickLabel;
@@ -70,9 +72,21 @@ public:
     void PanelPedidosClick();
     void PanelContasReceberClick();
     void Rec_facebookClick();
+    // The menu sync run: every table, the last-sync date, the cards.
     void SincronizarClick();
+    // Sign-out from the dashboard, and its question's two answers.
     void Rectangle1Click();
+    void ClickOk();
+    void ClickNao();
+    // "Ok" of "Até Breve :)": the sign-in page with empty boxes.
+    void VoltarLogin();
+    // "Desconectar" on the sign-in page, and its question's two answers.
     void Rectangle2Click();
+    void ConfirmaDesconectar();
+    void CancelaDesconectar();
+    // The local reset: account, permissions and every business table (IBGE
+    // stays), each delete committed on its own.
+    void ApagarBancoDeDados();
     // The back-key filter: swallows the hardware back key (sets `key` to 0)
     // unless the on-screen keyboard is visible.
     void processaTecla(int &key);
@@ -80,6 +94,9 @@ public:
 
     // True while a dashboard refresh is counting.
     bool atualizandoCards() const { return m_refreshes.loadAcquire() > 0; }
+    // True while the worker of a menu sync run or of a sign-out upload has
+    // not ended.
+    bool executandoSincronizacao() const { return m_execucoes.loadAcquire() > 0; }
 
 public slots:
     // Refreshes the four dashboard counts (on a worker thread).
@@ -90,6 +107,8 @@ public slots:
 signals:
     // A dashboard refresh has written its counts.
     void cardsAtualizados();
+    // The overlay's step label has been set to `texto`.
+    void etapaSincronizacao(const QString &texto);
 
 protected:
     void FormShow() override;
@@ -110,6 +129,15 @@ private:
     template <typename Tela>
     void abrirTela(const QString &instancia, const QString &flag, const QString &recusa);
     void minusculas(const QString &texto);
+    // The overlay LytSincronizar over the whole form with `texto`; with
+    // `comLinhas`, the rows done in the current step under it.
+    void mostrarSobreposicao(const QString &texto, bool comLinhas);
+    void etapa(const QString &texto);
+    void esconderSobreposicao();
+    void mostrarLinhas();
+    // The sign-out upload failed: nothing was deleted, the account stays
+    // signed in on a usable dashboard, and the user is told why.
+    void falhaNaSaida(const QString &erro);
 
     TTabControl *m_tabs;
     QWidget *m_tbLogar;
@@ -138,6 +166,10 @@ private:
     TSobreposicao *m_lytSincronizar;
 
     QAtomicInt m_refreshes;
+    QAtomicInt m_execucoes;
+    // Counts `worker` in m_execucoes until its thread has ended.
+    void acompanhar(QThread *worker);
+    QTimer *m_timerLinhas = nullptr;
 };
 
 // The application-wide instance.

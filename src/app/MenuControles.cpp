@@ -366,6 +366,12 @@ TSobreposicao::TSobreposicao(const QString &name, QWidget *parent) : QWidget(par
     m_rotulo->setAlignment(Qt::AlignCenter);
     m_rotulo->setWordWrap(true);
     m_rotulo->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: bold; background: transparent;"));
+
+    m_linhas = new QLabel(this);
+    m_linhas->setObjectName(QStringLiteral("lblLinhasSincronizadas"));
+    m_linhas->setFixedSize(305, 22);
+    m_linhas->setAlignment(Qt::AlignCenter);
+    m_linhas->setStyleSheet(QStringLiteral("color: #D8E6F5; font-size: 12px; background: transparent;"));
     posicionar();
 }
 
@@ -385,4 +391,5 @@ void TSobreposicao::posicionar()
     m_caixa->move((width() - m_caixa->width()) / 2, (alturaCaixa - m_caixa->height()) / 2);
     const int alturaRotulo = height() - 160;
     m_rotulo->move((width() - m_rotulo->width()) / 2, 160 + (alturaRotulo - m_rotulo->height()) / 2);
+    m_linhas->move((width() - m_linhas->width()) / 2, m_rotulo->geometry().bottom() + 2);
 }

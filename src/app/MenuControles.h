@@ -142,6 +142,8 @@ public:
     QWidget *caixa() const { return m_caixa; }
     TAnimacao *animacao() const { return m_animacao; }
     QLabel *lblSincronizando() const { return m_rotulo; }
+    // The second line under the step: the rows done in that step.
+    QLabel *lblLinhas() const { return m_linhas; }
 protected:
     void resizeEvent(QResizeEvent *event) override;
 private:
@@ -150,4 +152,5 @@ private:
     QWidget *m_caixa;
     TAnimacao *m_animacao;
     QLabel *m_rotulo;
+    QLabel *m_linhas;
 };

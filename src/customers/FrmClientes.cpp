@@ -11,6 +11,7 @@
 #include "ListaClientes.h"
 #include "Messages.h"
 #include "Registry.h"
+#include "SincronizacaoTela.h"
 #include "TabControl.h"
 
 #include <QHBoxLayout>
@@ -158,9 +159,8 @@ void TfrmClientes::img_fecharClick()
 
 void TfrmClientes::ZClick()
 {
-    // The customer sync run of this screen (upload and download of the
-    // customers, with its busy overlay and closing dialog) comes with the
-    // sync runs; until then the button does nothing.
+    // Customers up, then down; back to the menu when it succeeds.
+    SincronizacaoTela::executar(this, TdmSinc::Execucao::Clientes);
 }
 
 void TfrmClientes::img_add_clienteClick()

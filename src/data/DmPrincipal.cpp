@@ -107,6 +107,37 @@ int TdmPrincipal::verificaDB()
            + contar(qryVerificaDB, QStringLiteral("select Count(*) qtd from PRODUTOS"));
 }
 
+int TdmPrincipal::totalPendentes()
+{
+    int total = 0;
+    for (const char *tabela : {"PESSOAS", "PESSOAS_FONE", "PESSOAS_EMAIL", "PRODUTOS", "VENDAS", "VENDAS_ITENS",
+                               "CONTAS_RECEBER"})
+        total += contar(qryVerificaDB, QStringLiteral("select Count(*) qtd from %1 where SINCRONIZAR_REGISTRO = -2")
+                                           .arg(QLatin1String(tabela)));
+    return total;
+}
+
+void TdmPrincipal::apagarConta()
+{
+    for (const QString &sql : {QStringLiteral("DELETE FROM CONFIGURACAO"), QStringLiteral("DELETE FROM usuarios_modulos")}) {
+        qryApagarTudo.close();
+        qryApagarTudo.setSql(sql);
+        qryApagarTudo.execSql();
+    }
+    qryConfiguracoes.close();
+    permissoes.reabrir();
+}
+
+void TdmPrincipal::apagarDadosLocais()
+{
+    for (const char *tabela : {"CONTAS_RECEBER", "PESSOAS", "PESSOAS_FONE", "PRODUTOS_TABELA_PRECO",
+                               "PRODUTOS_TABELA_PRECO_FIXO", "PESSOAS_EMAIL", "PRODUTOS", "VENDAS", "VENDAS_ITENS"}) {
+        qryApagarTudo.close();
+        qryApagarTudo.setSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        qryApagarTudo.execSql();
+    }
+}
+
 void TdmPrincipal::ListarClientes(const QString &chavePesquisa)
 {
     qryClienteLista.close();

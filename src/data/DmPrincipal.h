@@ -41,6 +41,16 @@ public:
     int retornaContasReceber();
     int retornaTotalDeOS();
     int verificaDB();
+    // Rows on the device still waiting for upload (state -2), in every table
+    // a sync uploads and in the products made on the device.
+    int totalPendentes();
+
+    // The local reset, each statement committed on its own. apagarConta
+    // deletes the account and its permissions and lets go of the signed-in
+    // row (qryConfiguracoes is closed, every flag denies); apagarDadosLocais
+    // deletes every business table. IBGE is never touched.
+    void apagarConta();
+    void apagarDadosLocais();
 
     void ListarClientes(const QString &chavePesquisa);
     void EditarClienteSelecionado();

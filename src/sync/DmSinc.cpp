@@ -399,6 +399,8 @@ void TdmSinc::executar(const QVector<Passo> &passos, const std::function<void(co
                        const std::function<void(const Passo &, int)> &aoConcluirPasso)
 {
     for (const Passo &passo : passos) {
+        m_progressoFeitas.storeRelaxed(0);
+        m_progressoTotal.storeRelaxed(0);
         if (aoIniciarPasso)
             aoIniciarPasso(passo.rotulo);
         (this->*passo.procedimento)();

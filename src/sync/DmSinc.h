@@ -9,6 +9,7 @@
 #include "DataSet.h"
 #include "SqlConnection.h"
 
+#include <QAtomicInt>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -79,6 +80,12 @@ public:
     // such as SincronizarLogout, counts theirs together), for the
     // command-line tool and the benchmark.
     int linhasMovidas() const { return m_linhas; }
+
+    // Progress of the step executar() is running, readable from any thread
+    // while the step runs: rows gone through, and rows found so far in the
+    // source sets the step has opened. Both start at 0 with each step.
+    int progressoFeitas() const { return m_progressoFeitas.loadRelaxed(); }
+    int progressoTotal() const { return m_progressoTotal.loadRelaxed(); }
 
     QString CNPJ;
 
@@ -209,6 +216,8 @@ private:
     ConfigCentral m_config;
     int m_linhas = 0;
     int m_profundidade = 0;
+    QAtomicInt m_progressoFeitas;
+    QAtomicInt m_progressoTotal;
 };
 
 // The application-wide instance.

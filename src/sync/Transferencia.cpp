@@ -465,6 +465,7 @@ void TdmSinc::subir(const Subida &d)
     local.close();
     local.setSql(d.sqlPendentes);
     local.open();
+    m_progressoTotal.fetchAndAddRelaxed(local.recordCount());
     // A post of an edited central row names that row by its primary key, so
     // it never touches another row carrying the same GUID.
     central.setKeyFields(d.chaveCentral);
@@ -495,6 +496,7 @@ void TdmSinc::subir(const Subida &d)
         local.setValue(kSincronizar, 2);
         local.post();
         ++m_linhas;
+        m_progressoFeitas.fetchAndAddRelaxed(1);
     }
 }
 
@@ -510,8 +512,10 @@ void TdmSinc::baixar(const Descida &d)
     for (const ValorFixo &p : d.outrosParametros)
         central.setParam(p.nome, p.valor);
     central.open();
+    m_progressoTotal.fetchAndAddRelaxed(central.recordCount());
 
     for (; !central.eof(); central.next()) {
+        m_progressoFeitas.fetchAndAddRelaxed(1);
         if (!d.colunaChave.isEmpty() && central.asString(d.colunaChave).isEmpty())
             continue;
         local.close();

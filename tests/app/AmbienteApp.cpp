@@ -87,8 +87,10 @@ void AmbienteApp::encerrar()
 {
     if (!m_rodando)
         return;
-    if (TfrmMenu *menu = frmMenu())
+    if (TfrmMenu *menu = frmMenu()) {
+        QTest::qWaitFor([menu] { return !menu->executandoSincronizacao(); }, 60000);
         esperarCards(menu);
+    }
     MessageLog::closeAll();
     Startup::destruirInstancias();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
