@@ -47,6 +47,7 @@ constexpr QRgb kVermelho = 0xFFEA2424;
 constexpr QRgb kFacebook = 0xFF3B5998;
 constexpr QRgb kTexto = 0xFF22283E;
 
+const QString kSim = QStringLiteral("Sim");
 const QString kAtencao = QStringLiteral("Atenção");
 const QString kOk = QStringLiteral("OK");
 
@@ -790,11 +791,11 @@ void TfrmMenu::SincronizarClick()
                 self->dialog()->Show(TIconDialog::Error, SincronizacaoTela::kTituloFalha,
                                      SincronizacaoTela::mensagemFalha(erro), kOk);
             }
-            dm->connRemoto.close();
+            dmSinc()->connRemoto.close();
         });
     });
     acompanhar(worker);
-    dm->connRemoto.close();
+    dmSinc()->connRemoto.close();
 }
 
 // ------------------------------------------------------------------ sign-out
@@ -834,15 +835,14 @@ void TfrmMenu::Rectangle1Click()
 
 void TfrmMenu::ClickOk()
 {
-    TdmPrincipal *dm = dmPrincipal();
     TdmSinc *sinc = dmSinc();
     try {
-        dm->connRemoto.open();
+        sinc->connRemoto.open();
         sinc->recarregarCNPJ();
     } catch (...) {
         // The central database cannot be reached: nothing is deleted.
         const QString erro = mensagemDe(std::current_exception());
-        dm->connRemoto.close();
+        dmSinc()->connRemoto.close();
         falhaNaSaida(erro);
         return;
     }
@@ -887,7 +887,7 @@ void TfrmMenu::ClickOk()
         });
     });
     acompanhar(worker);
-    dm->connRemoto.close();
+    dmSinc()->connRemoto.close();
 }
 
 void TfrmMenu::falhaNaSaida(const QString &erro)

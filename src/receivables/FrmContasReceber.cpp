@@ -1,5 +1,6 @@
 #include "FrmContasReceber.h"
 
+#include "SincronizacaoTela.h"
 #include "Cabecalho.h"
 #include "Controls.h"
 #include "CoresContas.h"
@@ -217,9 +218,7 @@ void TfrmContasReceber::Image1Click()
 
 void TfrmContasReceber::ZClick()
 {
-    // The receivables sync run of this screen (customers down, receivables
-    // up and down, with its busy overlay and closing dialog) comes with the
-    // sync runs; until then the button does nothing.
+    SincronizacaoTela::executar(this, TdmSinc::Execucao::ContasReceber);
 }
 
 // ---------------------------------------------------------------- receivables page

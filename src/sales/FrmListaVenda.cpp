@@ -1,5 +1,6 @@
 #include "FrmListaVenda.h"
 
+#include "SincronizacaoTela.h"
 #include "Cabecalho.h"
 #include "Controls.h"
 #include "DmVenda.h"
@@ -259,9 +260,7 @@ void TfrmListaVenda::clickExcluir()
 
 void TfrmListaVenda::ZClick()
 {
-    // The orders' sync run (upload of the pending orders, with its busy
-    // overlay) comes with the on-screen sync runs; until then the button
-    // does nothing.
+    SincronizacaoTela::executar(this, TdmSinc::Execucao::Vendas);
 }
 
 TfrmListaVenda *TfrmListaVenda::abrirNova()

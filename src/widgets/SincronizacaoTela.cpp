@@ -84,7 +84,7 @@ void falhar(const QPointer<TForm> &tela, const QString &erro)
     Threads::Synchronize([tela, erro, dm] {
         if (tela)
             tela->dialog()->Show(TIconDialog::Error, kTituloFalha, mensagemFalha(erro), kOk);
-        dm->connRemoto.close();
+        dmSinc()->connRemoto.close();
     });
 }
 
@@ -111,7 +111,7 @@ QThread *executar(TForm *tela, TdmSinc::Execucao execucao)
             Threads::Synchronize([dm] { dm->permissoes.reabrir(); });
             Threads::Synchronize([alvo, execucao, dm] {
                 TLoading::Hide();
-                dm->connRemoto.close();
+                dmSinc()->connRemoto.close();
                 fechar(alvo, execucao);
             });
             Threads::Synchronize([alvo] {

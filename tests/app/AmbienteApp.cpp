@@ -88,7 +88,8 @@ void AmbienteApp::encerrar()
     if (!m_rodando)
         return;
     if (TfrmMenu *menu = frmMenu()) {
-        QTest::qWaitFor([menu] { return !menu->executandoSincronizacao(); }, 60000);
+        if (!QTest::qWaitFor([menu] { return !menu->executandoSincronizacao(); }, 60000))
+            qWarning("a sync run was still working when the app was closed");
         esperarCards(menu);
     }
     MessageLog::closeAll();

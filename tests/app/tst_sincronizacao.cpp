@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(m->PanelClientes()->contagem()->text(),
                  QString::number(m_app->contarLocal(QStringLiteral("PESSOAS"))));
         QVERIFY(permite(QStringLiteral("PESSOAS")));
-        QVERIFY(!dmPrincipal()->connRemoto.connected());
+        QVERIFY(!dmSinc()->connRemoto.connected());
     }
 
     // The central server stops answering after the probe: the connection's
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(m_app->valorLocal(QStringLiteral("select DATA_ULTIMA_SINCRONIZACAO from CONFIGURACAO")).isNull());
         // The cards were refreshed.
         QVERIFY(QTest::qWaitFor([&] { return m->PanelClientes()->contagem()->text() == QString::number(clientes); }, 20000));
-        QVERIFY(!dmPrincipal()->connRemoto.connected());
+        QVERIFY(!dmSinc()->connRemoto.connected());
     }
 
     void telaClientesFalha()
