@@ -126,6 +126,30 @@ const TdmSinc::Subida &TdmSinc::subidaPessoasFone()
     return d;
 }
 
+const TdmSinc::Subida &TdmSinc::subidaProdutos()
+{
+    // A product made or changed on the device (its photo, a new product) is
+    // sent before the download rewrites the row, so the device's change is
+    // kept and a product made here is never lost at sign-out. The columns
+    // are those the download carries, and the photo; the central system
+    // numbers a new product itself, so the device's ID is not sent (the next
+    // download brings the central ID back).
+    static const Subida d{
+        QStringLiteral("PRODUTOS"),
+        &T::qryLocalExecutaGeral, QStringLiteral("SELECT * FROM PRODUTOS WHERE SINCRONIZAR_REGISTRO = -2"),
+        &T::qryOnlineExecutaGeral,
+        QStringLiteral("SELECT * FROM PRODUTOS WHERE GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
+        QStringLiteral("guid"), QStringLiteral("CNPJ"),
+        true,
+        {QStringLiteral("ID")},
+        {X("CODIGO"), X("REFERENCIA"), X("BARRAS"), X("DESCRICAO"), N("ID_FORNECEDOR"), N("PRECO_VENDA"),
+         N("ESTOQUE"), N("ID_UND_MEDIDA"), N("ID_CATEGORIA"), X("ATIVO"), X("USA_KIT"), X("KIT_DESMEMBRAR"),
+         D("DATA_VALIDADE"), X("GUID"), N("ID_TIPO"), B("FOTO")},
+        {},
+        Nulos::Manter};
+    return d;
+}
+
 const TdmSinc::Subida &TdmSinc::subidaVendas()
 {
     static const Subida d{
