@@ -849,10 +849,13 @@ void TstFrmProdutos::capturasDeTela()
     QVERIFY(c);
     c->showNormal();
     c->resize(360, 640);
+    QCoreApplication::processEvents();
+    QVERIFY(c->grab().save(pasta + u"/produtos_criar.png"_s));
+    // Typing the price: the box kept above the on-screen keyboard.
     digitar(c, u"EdtDescricao"_s, u"Caneca de louça"_s);
     digitar(c, u"EdtPrecoVenda"_s, u"12,50"_s);
     QCoreApplication::processEvents();
-    QVERIFY(c->grab().save(pasta + u"/produtos_criar.png"_s));
+    QVERIFY(c->grab().save(pasta + u"/produtos_criar_teclado.png"_s));
 }
 
 int main(int argc, char **argv)

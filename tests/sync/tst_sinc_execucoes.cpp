@@ -504,6 +504,9 @@ void TstSincExecucoes::execucaoEmThreadDeTrabalho()
     QMap<QString, Tabela> centrais = centraisAposSubida(amb, c);
     centrais[QStringLiteral("CONTAS_RECEBER")] = {amb.linhaCentral(QStringLiteral("CONTAS_RECEBER"), c.cr1),
                                                   amb.linhaCentral(QStringLiteral("CONTAS_RECEBER"), c.cr2)};
+    // The orders run does not send products.
+    centrais[QStringLiteral("PRODUTOS")] = {amb.linhaCentral(QStringLiteral("PRODUTOS"), c.pr1),
+                                           amb.linhaCentral(QStringLiteral("PRODUTOS"), c.pr2)};
     compararTudo(amb, locais, centrais);
 
     // The main thread's connections still work.

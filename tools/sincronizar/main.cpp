@@ -79,7 +79,7 @@ int sincronizar(const QString &email, const QString &senha, QTextStream &saida)
         [&saida](const TdmSinc::Passo &, int linhas) {
             saida << linhas << (linhas == 1 ? " linha" : " linhas") << Qt::endl;
         });
-    sinc.reabrirPermissoes();
+    dm.permissoes.reabrir();
     saida << "Dados Sincronizados!" << Qt::endl;
     return 0;
 }
