@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -218,7 +219,12 @@ void TfrmProdutos::btnPesquisarClick()
 
 void TfrmProdutos::listarDeNovo()
 {
+    // The same search again, kept where the user was in the list.
+    QScrollBar *barra = m_lvProdutos->verticalScrollBar();
+    const int posicao = barra->value();
     btnPesquisarClick();
+    m_lvProdutos->doItemsLayout();
+    barra->setValue(posicao);
 }
 
 void TfrmProdutos::img_fecharClick()
@@ -369,4 +375,9 @@ void TfrmProdutos::fotoEntregue(const QImage &imagem)
 TfrmProdutos *frmProdutos()
 {
     return Registry::get<TfrmProdutos>(QStringLiteral("frmProdutos"));
+}
+
+TfrmCriarProduto *TfrmProdutos::criarProduto() const
+{
+    return m_criar;
 }

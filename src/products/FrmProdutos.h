@@ -44,7 +44,7 @@ public:
     // The GUID of the product last opened.
     QString produtoAberto() const { return m_guidProduto; }
     // The creation screen opened by the add image, while it is open.
-    TfrmCriarProduto *criarProduto() const { return m_criar; }
+    TfrmCriarProduto *criarProduto() const;
     T99Permissions *permissao();
     TTakePhotoFromCameraAction *actCamera() const { return m_actCamera; }
     TTakePhotoFromLibraryAction *actGaleria() const { return m_actGaleria; }

@@ -573,6 +573,14 @@ void TstFrmProdutos::listaLeDevagar()
     QCOMPARE(lv->indexAt(QPoint(5, lv->viewport()->height() - 5)).data(TModeloProdutos::PapelCodigo).toString(),
              u"003000"_s);
     QVERIFY(m_form->modeloProdutos()->fotosDecodificadas() <= 2 * visiveis);
+
+    // Back from a product, the list is where it was.
+    const int posicao = lv->verticalScrollBar()->value();
+    QVERIFY(posicao > 0);
+    abrirLinha(2999);
+    clicar(achar<QWidget>(m_form, u"img_voltar"_s));
+    QCOMPARE(m_form->modeloProdutos()->rowCount(), 3000);
+    QCOMPARE(lv->verticalScrollBar()->value(), posicao);
 }
 
 // ---------------------------------------------------------------- creation
