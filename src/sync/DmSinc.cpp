@@ -227,8 +227,8 @@ void TdmSinc::SincPessoasDown()
 
 void TdmSinc::SincProdutosUp()
 {
-    // Products made on the device stay there: nothing is sent.
     Contagem contagem(this);
+    subir(subidaProdutos());
 }
 
 void TdmSinc::SincProdutosDown()
@@ -374,12 +374,13 @@ QVector<TdmSinc::Passo> TdmSinc::sequencia(Execucao execucao)
 
     switch (execucao) {
     case Execucao::Menu:
-        return {pessoasUp, pessoasDown, produtosDown, tabelaFixo, tabela, vendasUp, itensUp, contasUp, contasDown,
-                dataAtt};
+        // A pending product goes up before the download rewrites it.
+        return {pessoasUp, pessoasDown, produtosUp, produtosDown, tabelaFixo, tabela, vendasUp, itensUp, contasUp,
+                contasDown, dataAtt};
     case Execucao::Clientes:
         return {pessoasUp, pessoasDown};
     case Execucao::Produtos:
-        return {produtosDown, tabelaFixo, tabela};
+        return {produtosUp, produtosDown, tabelaFixo, tabela};
     case Execucao::Vendas:
         return {pessoasUp, vendasUp, itensUp};
     case Execucao::ContasReceber:

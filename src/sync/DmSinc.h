@@ -182,6 +182,7 @@ private:
     static const Subida &subidaPessoas();
     static const Subida &subidaPessoasEmail();
     static const Subida &subidaPessoasFone();
+    static const Subida &subidaProdutos();
     static const Subida &subidaVendas();
     static const Subida &subidaVendasItens();
     static const Subida &subidaContasReceber();

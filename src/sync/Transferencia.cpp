@@ -135,6 +135,34 @@ const TdmSinc::Subida &TdmSinc::subidaPessoasFone()
     return d;
 }
 
+const TdmSinc::Subida &TdmSinc::subidaProdutos()
+{
+    // A product made or changed on the device (its photo, a new product) is
+    // sent before the download rewrites the row, so the device's change is
+    // kept and a product made here is never lost at sign-out. The columns
+    // are those the download carries, and the photo; the central system
+    // numbers a new product itself, so the device's ID is not sent (the next
+    // download brings the central ID back).
+    static const Subida d{
+        .tabela = QStringLiteral("PRODUTOS"),
+        .pendentes = &T::qryLocalExecutaGeral,
+        .sqlPendentes = QStringLiteral("SELECT * FROM PRODUTOS WHERE SINCRONIZAR_REGISTRO = -2"),
+        .buscaCentral = &T::qryOnlineExecutaGeral,
+        .sqlBuscaCentral = QStringLiteral("SELECT * FROM PRODUTOS WHERE GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
+        .paramGuid = QStringLiteral("guid"),
+        .paramCnpj = QStringLiteral("CNPJ"),
+        .editaSoComGuid = true,
+        .chaveCentral = {QStringLiteral("ID")},
+        .colunas = {texto("CODIGO"), texto("REFERENCIA"), texto("BARRAS"), texto("DESCRICAO"),
+                    numero("ID_FORNECEDOR"), numero("PRECO_VENDA"), numero("ESTOQUE"), numero("ID_UND_MEDIDA"),
+                    numero("ID_CATEGORIA"), texto("ATIVO"), texto("USA_KIT"), texto("KIT_DESMEMBRAR"),
+                    data("DATA_VALIDADE"), texto("GUID"), numero("ID_TIPO"), blob("FOTO")},
+        .fixos = {},
+        .nulos = Nulos::Manter,
+    };
+    return d;
+}
+
 const TdmSinc::Subida &TdmSinc::subidaVendas()
 {
     static const Subida d{

@@ -3,6 +3,7 @@
 // deliver, what they scale, and that nothing is delivered without a picture).
 
 #include "AppError.h"
+#include "Messages.h"
 #include "Permissions.h"
 #include "PhotoActions.h"
 
@@ -135,13 +136,14 @@ void TstFotos::galeria_data()
     QTest::addColumn<QSize>("tamanho");     // of the picture written
     QTest::addColumn<QSize>("maximo");
     QTest::addColumn<QSize>("entregue");    // invalid: nothing delivered
-    QTest::newRow("pequena, sem mudanca") << u"a.png"_s << QSize(64, 48) << QSize(1024, 1024) << QSize(64, 48);
-    QTest::newRow("jpeg") << u"b.jpg"_s << QSize(80, 60) << QSize(1024, 1024) << QSize(80, 60);
-    QTest::newRow("grande, reduzida") << u"c.png"_s << QSize(2000, 1000) << QSize(1024, 1024) << QSize(1024, 512);
-    QTest::newRow("sem limite") << u"d.png"_s << QSize(2000, 1000) << QSize() << QSize(2000, 1000);
-    QTest::newRow("nada escolhido") << QString() << QSize() << QSize(1024, 1024) << QSize();
-    QTest::newRow("arquivo que nao e imagem") << u"lixo.jpg"_s << QSize() << QSize(1024, 1024) << QSize();
-    QTest::newRow("arquivo inexistente") << u"naoexiste.png"_s << QSize() << QSize(1024, 1024) << QSize();
+    QTest::addColumn<bool>("avisa");        // the user is told the file could not be opened
+    QTest::newRow("pequena, sem mudanca") << u"a.png"_s << QSize(64, 48) << QSize(1024, 1024) << QSize(64, 48) << false;
+    QTest::newRow("jpeg") << u"b.jpg"_s << QSize(80, 60) << QSize(1024, 1024) << QSize(80, 60) << false;
+    QTest::newRow("grande, reduzida") << u"c.png"_s << QSize(2000, 1000) << QSize(1024, 1024) << QSize(1024, 512) << false;
+    QTest::newRow("sem limite") << u"d.png"_s << QSize(2000, 1000) << QSize() << QSize(2000, 1000) << false;
+    QTest::newRow("nada escolhido") << QString() << QSize() << QSize(1024, 1024) << QSize() << false;
+    QTest::newRow("arquivo que nao e imagem") << u"lixo.jpg"_s << QSize() << QSize(1024, 1024) << QSize() << true;
+    QTest::newRow("arquivo inexistente") << u"naoexiste.png"_s << QSize() << QSize(1024, 1024) << QSize() << true;
 }
 
 void TstFotos::galeria()
@@ -150,6 +152,8 @@ void TstFotos::galeria()
     QFETCH(QSize, tamanho);
     QFETCH(QSize, maximo);
     QFETCH(QSize, entregue);
+    QFETCH(bool, avisa);
+    MessageLog::clear();
     QString caminho;
     if (!arquivo.isEmpty()) {
         caminho = QDir(m_dir.path()).filePath(arquivo);
@@ -186,6 +190,13 @@ void TstFotos::galeria()
         QCOMPARE(terminou.size(), 0);
         QCOMPARE(cancelou.size(), 1);
     }
+    if (avisa) {
+        QCOMPARE(MessageLog::messages().size(), 1);
+        QVERIFY2(MessageLog::messages().first().contains(arquivo), qPrintable(MessageLog::messages().first()));
+    } else {
+        QVERIFY(MessageLog::messages().isEmpty());
+    }
+    MessageLog::closeAll();
 }
 
 void TstFotos::cameraSemDispositivo()

@@ -60,6 +60,37 @@ private slots:
         QCOMPARE(q.asString(QStringLiteral("u")), QStringLiteral("PR"));
     }
 
+    // Opened for adding: the query's columns, none of its rows; the new row
+    // is written and can be edited afterwards through its rowid.
+    void openForInsertReadsNoRows()
+    {
+        QSqlQuery ins(m_conn->database());
+        QVERIFY(ins.exec(QStringLiteral("insert into PRODUTOS (ID, CODIGO, DESCRICAO, GUID) values "
+                                        "(1, '000001', 'Café', 'a'), (2, '000002', 'Chá', 'b')")));
+        DataSet q(m_conn.get(), QStringLiteral("q"));
+        const QString sql = QStringLiteral("select * from produtos where descricao like '%' || :chave || '%' order by codigo");
+        q.setSql(sql);
+        q.setParam(QStringLiteral("chave"), QStringLiteral("C"));
+        q.openForInsert();
+        QVERIFY(q.active());
+        QVERIFY(q.isEmpty());
+        QVERIFY(q.hasField(QStringLiteral("FOTO")));
+        QCOMPARE(q.sql(), sql);
+        QCOMPARE(q.param(QStringLiteral("chave")).toString(), QStringLiteral("C"));
+        q.append();
+        q.setValue(QStringLiteral("GUID"), QStringLiteral("c"));
+        q.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Cacau"));
+        q.post();
+        q.edit();
+        q.setValue(QStringLiteral("CODIGO"), QStringLiteral("000003"));
+        q.post();
+        QCOMPARE(count(QStringLiteral("select count(*) n from PRODUTOS")), 3);
+        QCOMPARE(count(QStringLiteral("select count(*) n from PRODUTOS where GUID = 'c' and CODIGO = '000003'")), 1);
+        // Opened again normally, it reads its rows.
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+    }
+
     void rowsWalkInOrderWithTypedReads()
     {
         QSqlQuery ins(m_conn->database());

@@ -28,6 +28,11 @@ inline const QStringList kFoneDesce = kFoneSobe + cols("EMITENTE_CNPJ");
 inline const QStringList kProdutosDesce = cols("ID CODIGO REFERENCIA BARRAS DESCRICAO ID_FORNECEDOR PRECO_VENDA ESTOQUE "
                                         "ID_UND_MEDIDA ID_CATEGORIA ATIVO USA_KIT KIT_DESMEMBRAR DATA_VALIDADE GUID "
                                         "EMITENTE_CNPJ ID_TIPO");
+// The products upload: the download's columns but the ID (numbered
+// centrally) and the company key (stamped by the upload), and the photo.
+inline const QStringList kProdutosSobe = cols("CODIGO REFERENCIA BARRAS DESCRICAO ID_FORNECEDOR PRECO_VENDA ESTOQUE "
+                                       "ID_UND_MEDIDA ID_CATEGORIA ATIVO USA_KIT KIT_DESMEMBRAR DATA_VALIDADE GUID "
+                                       "ID_TIPO FOTO");
 inline const QStringList kTabelaDesce = cols("ID DESCRICAO TIPO PERCENTUAL ATIVO GUID EMITENTE_CNPJ");
 inline const QStringList kFixoDesce = cols("ID ID_TABELA ID_PRODUTO VALOR GUID EMITENTE_CNPJ");
 inline const QStringList kVendasSobe = cols("ID VENDA STATUS DATA_EMISSAO ID_CLIENTE CLIENTE_NOME ID_VENDEDOR ID_CFOP "

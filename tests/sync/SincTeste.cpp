@@ -445,6 +445,13 @@ Valores AmbienteSinc::converter(const QMap<QString, TipoColuna> &tipos, const Va
         } else if (tipo == QLatin1String("TEXT") && v.metaType().id() != QMetaType::QString
                    && v.metaType().id() != QMetaType::QByteArray) {
             out.insert(it.key(), v.toString());
+        } else if (!local && tipo == QLatin1String("INT") && v.metaType().id() == QMetaType::QString
+                   && !v.toString().isEmpty()) {
+            // A device text column holding a number (PRODUTOS.ID_FORNECEDOR)
+            // is an integer centrally.
+            bool ok = false;
+            const qlonglong n = v.toString().toLongLong(&ok);
+            out.insert(it.key(), ok ? QVariant(n) : v);
         } else {
             out.insert(it.key(), v);
         }

@@ -124,6 +124,7 @@ void TstSincCli::sincronizaAEmpresaDemo()
                         + contarCentral(amb, QStringLiteral("PESSOAS_FONE"), QStringLiteral("GUID_PESSOA <> ''"));
     const QList<int> linhas{0,
                             pessoas,
+                            0,   // no product pending on the device
                             contarCentral(amb, QStringLiteral("PRODUTOS"), QStringLiteral("GUID <> ''")),
                             contarCentral(amb, QStringLiteral("PRODUTOS_TABELA_PRECO_FIXO"), QStringLiteral("1 = 1")),
                             contarCentral(amb, QStringLiteral("PRODUTOS_TABELA_PRECO"), QStringLiteral("1 = 1")),

@@ -31,7 +31,7 @@ const QStringList kTabelas{QStringLiteral("PESSOAS"),       QStringLiteral("PESS
 struct Cenario {
     Valores p1, c1, c2;        // person pending on the device; its central copy; another active person
     Valores e1, f2;            // e-mail pending on the device; central telephone of c2
-    Valores lp, pr1, pr2;      // device product; central active and inactive products
+    Valores lp, pr1, pr2;      // device product pending upload; central active and inactive products
     Valores t1, fx1;           // central price table and fixed price
     Valores v1, i1;            // pending order and line
     Valores r1, cr1, cr2;      // receipt pending on the device; its central copy; another open receivable
@@ -57,7 +57,8 @@ struct Cenario {
                  {{QStringLiteral("CHAVE"), 1}, {kGuid, chave(32)}, {QStringLiteral("GUID_PESSOA"), chave(2)}, {kEmitente, kCnpj}});
         amb.inserirCentral(QStringLiteral("PESSOAS_FONE"), f2);
 
-        lp = com(amb.gerarLocal(QStringLiteral("PRODUTOS"), 9), {{kGuid, chave(49)}, {kSinc, -2}, {QStringLiteral("ATIVO"), QStringLiteral("S")}});
+        lp = com(amb.gerarLocal(QStringLiteral("PRODUTOS"), 9), {{kGuid, chave(49)}, {kSinc, -2}, {QStringLiteral("ATIVO"), QStringLiteral("S")},
+                                                                 {QStringLiteral("ID_FORNECEDOR"), QStringLiteral("12")}});
         amb.inserirLocal(QStringLiteral("PRODUTOS"), lp);
         pr1 = com(amb.gerarCentral(QStringLiteral("PRODUTOS"), 1), {{QStringLiteral("ID"), 1}, {kGuid, chave(41)}, {kEmitente, kCnpj},
                                                                     {QStringLiteral("ATIVO"), QStringLiteral("S")}});
@@ -99,6 +100,13 @@ const Valores kFixosPessoa{{QStringLiteral("RELACAO"), QStringLiteral("Cliente")
 const Valores kFixosSobe{{QStringLiteral("SINCRONIZAR_REGISTRO"), -2},
                          {QStringLiteral("EMITENTE_CNPJ"), QStringLiteral("11222333000181")}};
 
+// The central copy of the device's product after the products upload.
+Valores produtoEnviado(AmbienteSinc &amb, const Cenario &c)
+{
+    return com(com(amb.paraCentral(QStringLiteral("PRODUTOS"), pegar(c.lp, kProdutosSobe)), kFixosSobe),
+               {{QStringLiteral("ID"), 3}});
+}
+
 // The central state after every upload of the scenario (and no download,
 // which writes nothing centrally).
 QMap<QString, Tabela> centraisAposSubida(AmbienteSinc &amb, const Cenario &c)
@@ -111,7 +119,10 @@ QMap<QString, Tabela> centraisAposSubida(AmbienteSinc &amb, const Cenario &c)
         QStringLiteral("PESSOAS_EMAIL"),
         com(com(amb.paraCentral(QStringLiteral("PESSOAS_EMAIL"), pegar(c.e1, kEmailSobe)), kFixosSobe), {{QStringLiteral("CHAVE"), 1}}))};
     m[QStringLiteral("PESSOAS_FONE")] = {amb.linhaCentral(QStringLiteral("PESSOAS_FONE"), c.f2)};
-    m[QStringLiteral("PRODUTOS")] = {amb.linhaCentral(QStringLiteral("PRODUTOS"), c.pr1), amb.linhaCentral(QStringLiteral("PRODUTOS"), c.pr2)};
+    // The device's product is numbered by the central database (after the
+    // two central ones).
+    m[QStringLiteral("PRODUTOS")] = {amb.linhaCentral(QStringLiteral("PRODUTOS"), c.pr1), amb.linhaCentral(QStringLiteral("PRODUTOS"), c.pr2),
+                                     amb.linhaCentral(QStringLiteral("PRODUTOS"), produtoEnviado(amb, c))};
     m[QStringLiteral("PRODUTOS_TABELA_PRECO")] = {amb.linhaCentral(QStringLiteral("PRODUTOS_TABELA_PRECO"), c.t1)};
     m[QStringLiteral("PRODUTOS_TABELA_PRECO_FIXO")] = {amb.linhaCentral(QStringLiteral("PRODUTOS_TABELA_PRECO_FIXO"), c.fx1)};
     m[QStringLiteral("VENDAS")] = {amb.linhaCentral(
@@ -174,6 +185,7 @@ void TstSincExecucoes::sequencias_data()
     QTest::newRow("menu") << TdmSinc::Execucao::Menu
                           << ListaPassos{{kPrefixo + QStringLiteral("Pessoas Up..."), &TdmSinc::SincPessoasUp},
                                          {kPrefixo + QStringLiteral("Pessoas Down..."), &TdmSinc::SincPessoasDown},
+                                         {kPrefixo + QStringLiteral("Produtos Up..."), &TdmSinc::SincProdutosUp},
                                          {kPrefixo + QStringLiteral("Produtos Down..."), &TdmSinc::SincProdutosDown},
                                          {kPrefixo + QStringLiteral("Tabela Preço Fixo..."), &TdmSinc::SincTabelaPrecoFixoDown},
                                          {kPrefixo + QStringLiteral("Tabela Preço..."), &TdmSinc::SincTabelaPrecoDown},
@@ -186,8 +198,8 @@ void TstSincExecucoes::sequencias_data()
     QTest::newRow("clientes") << TdmSinc::Execucao::Clientes
                               << ListaPassos{{{}, &TdmSinc::SincPessoasUp}, {{}, &TdmSinc::SincPessoasDown}} << false;
     QTest::newRow("produtos") << TdmSinc::Execucao::Produtos
-                              << ListaPassos{{{}, &TdmSinc::SincProdutosDown}, {{}, &TdmSinc::SincTabelaPrecoFixoDown},
-                                             {{}, &TdmSinc::SincTabelaPrecoDown}}
+                              << ListaPassos{{{}, &TdmSinc::SincProdutosUp}, {{}, &TdmSinc::SincProdutosDown},
+                                             {{}, &TdmSinc::SincTabelaPrecoFixoDown}, {{}, &TdmSinc::SincTabelaPrecoDown}}
                               << false;
     QTest::newRow("vendas") << TdmSinc::Execucao::Vendas
                             << ListaPassos{{{}, &TdmSinc::SincPessoasUp}, {{}, &TdmSinc::SincVendasUp},
@@ -246,7 +258,7 @@ void TstSincExecucoes::execucaoDoMenu()
     for (const TdmSinc::Passo &p : TdmSinc::sequencia(TdmSinc::Execucao::Menu))
         esperados << p.rotulo;
     QCOMPARE(rotulos, esperados);
-    QCOMPARE(linhas, (QList<int>{2, 4, 2, 1, 1, 1, 1, 1, 1, 0}));
+    QCOMPARE(linhas, (QList<int>{2, 4, 1, 3, 1, 1, 1, 1, 1, 1, 0}));
 
     // Device: every pending row sent and marked 2; the downloads wrote the
     // company's rows back (people with "Cliente" from the central copy, the
@@ -268,8 +280,10 @@ void TstSincExecucoes::execucaoDoMenu()
     locais[P] = {amb.linhaLocal(P, com(c.p1, pessoaBaixada(c1sobe))), amb.linhaLocal(P, pessoaBaixada(c.c2))};
     locais[E] = {amb.linhaLocal(E, com(c.e1, baixada(E, e1central, kEmailDesce)))};
     locais[QStringLiteral("PESSOAS_FONE")] = {amb.linhaLocal(QStringLiteral("PESSOAS_FONE"), baixada(QStringLiteral("PESSOAS_FONE"), c.f2, kFoneDesce))};
+    // The device's product went up first and came back with its central ID,
+    // its photo and its cost kept.
     locais[QStringLiteral("PRODUTOS")] = {amb.linhaLocal(QStringLiteral("PRODUTOS"), baixada(QStringLiteral("PRODUTOS"), c.pr1, kProdutosDesce)),
-                                         amb.linhaLocal(QStringLiteral("PRODUTOS"), c.lp)};
+                                         amb.linhaLocal(QStringLiteral("PRODUTOS"), com(c.lp, baixada(QStringLiteral("PRODUTOS"), produtoEnviado(amb, c), kProdutosDesce)))};
     locais[QStringLiteral("PRODUTOS_TABELA_PRECO")] = {amb.linhaLocal(
         QStringLiteral("PRODUTOS_TABELA_PRECO"), baixada(QStringLiteral("PRODUTOS_TABELA_PRECO"), c.t1, kTabelaDesce))};
     locais[QStringLiteral("PRODUTOS_TABELA_PRECO_FIXO")] = {amb.linhaLocal(
@@ -309,7 +323,7 @@ void TstSincExecucoes::falhaInterrompeExecucao()
         QVERIFY2(e.message().contains(QLatin1String("PRODUTOS_TABELA_PRECO_FIXO"), Qt::CaseInsensitive),
                  qPrintable(e.message()));
     }
-    QCOMPARE(rotulos.size(), 4);
+    QCOMPARE(rotulos.size(), 5);
     QCOMPARE(rotulos.last(), kPrefixo + QStringLiteral("Tabela Preço Fixo..."));
 
     // The steps before stay done; the later ones did not run.
@@ -334,13 +348,13 @@ void TstSincExecucoes::saidaSobeTudoENaoBaixaNada()
     const Tabela cfgAntes = amb.lerLocal(QStringLiteral("CONFIGURACAO"));
 
     amb.sinc().SincronizarLogout();
-    QCOMPARE(amb.sinc().linhasMovidas(), 5);   // person, e-mail, order, line, receivable
+    QCOMPARE(amb.sinc().linhasMovidas(), 6);   // person, e-mail, product, order, line, receivable
 
     QMap<QString, Tabela> locais;
     locais[QStringLiteral("PESSOAS")] = {amb.linhaLocal(QStringLiteral("PESSOAS"), com(c.p1, {{kSinc, 2}}))};
     locais[QStringLiteral("PESSOAS_EMAIL")] = {amb.linhaLocal(QStringLiteral("PESSOAS_EMAIL"), com(c.e1, {{kSinc, 2}}))};
-    // The device's own product is not sent (and stays pending).
-    locais[QStringLiteral("PRODUTOS")] = {amb.linhaLocal(QStringLiteral("PRODUTOS"), c.lp)};
+    // The device's own product is sent too, not lost to the local reset.
+    locais[QStringLiteral("PRODUTOS")] = {amb.linhaLocal(QStringLiteral("PRODUTOS"), com(c.lp, {{kSinc, 2}}))};
     locais[QStringLiteral("VENDAS")] = {amb.linhaLocal(QStringLiteral("VENDAS"), com(c.v1, {{kSinc, 2}}))};
     locais[QStringLiteral("VENDAS_ITENS")] = {amb.linhaLocal(QStringLiteral("VENDAS_ITENS"), com(c.i1, {{kSinc, 2}}))};
     locais[QStringLiteral("CONTAS_RECEBER")] = {amb.linhaLocal(QStringLiteral("CONTAS_RECEBER"), com(c.r1, {{kSinc, 2}}))};
@@ -492,6 +506,9 @@ void TstSincExecucoes::execucaoEmThreadDeTrabalho()
     QMap<QString, Tabela> centrais = centraisAposSubida(amb, c);
     centrais[QStringLiteral("CONTAS_RECEBER")] = {amb.linhaCentral(QStringLiteral("CONTAS_RECEBER"), c.cr1),
                                                   amb.linhaCentral(QStringLiteral("CONTAS_RECEBER"), c.cr2)};
+    // The orders run does not send products.
+    centrais[QStringLiteral("PRODUTOS")] = {amb.linhaCentral(QStringLiteral("PRODUTOS"), c.pr1),
+                                           amb.linhaCentral(QStringLiteral("PRODUTOS"), c.pr2)};
     compararTudo(amb, locais, centrais);
 
     // The main thread's connections still work.

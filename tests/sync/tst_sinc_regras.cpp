@@ -20,6 +20,7 @@ Procedimento procedimento(const QString &nome)
     static const QMap<QString, Procedimento> m{
         {QStringLiteral("SincPessoasUp"), &TdmSinc::SincPessoasUp},
         {QStringLiteral("SincPessoasDown"), &TdmSinc::SincPessoasDown},
+        {QStringLiteral("SincProdutosUp"), &TdmSinc::SincProdutosUp},
         {QStringLiteral("SincProdutosDown"), &TdmSinc::SincProdutosDown},
         {QStringLiteral("SincTabelaPrecoDown"), &TdmSinc::SincTabelaPrecoDown},
         {QStringLiteral("SincTabelaPrecoFixoDown"), &TdmSinc::SincTabelaPrecoFixoDown},
@@ -390,7 +391,7 @@ void TstSincRegras::subidaInterrompida()
 void TstSincRegras::semCnpjNadaSeMove_data()
 {
     QTest::addColumn<QString>("proc");
-    for (const char *p : {"SincPessoasUp", "SincPessoasDown", "SincProdutosDown", "SincTabelaPrecoDown",
+    for (const char *p : {"SincPessoasUp", "SincPessoasDown", "SincProdutosUp", "SincProdutosDown", "SincTabelaPrecoDown",
                           "SincTabelaPrecoFixoDown", "SincVendasUp", "SincVendasItensUp", "SincContasReceberUp",
                           "SincContasReceberDown"})
         QTest::newRow(p) << QString::fromLatin1(p);
@@ -407,8 +408,10 @@ void TstSincRegras::semCnpjNadaSeMove()
     QVERIFY(amb.sinc().CNPJ.isEmpty());
     amb.inserirLocal(QStringLiteral("PESSOAS"), {{kGuid, guid(1)}, {kSinc, -2}});
     amb.inserirLocal(QStringLiteral("VENDAS"), {{kGuid, guid(2)}, {kSinc, -2}});
+    amb.inserirLocal(QStringLiteral("PRODUTOS"), {{kGuid, guid(4)}, {kSinc, -2}});
     amb.inserirCentral(QStringLiteral("PRODUTOS_TABELA_PRECO"), {{kGuid, guid(3)}, {kEmitente, QStringLiteral("")}});
-    const QStringList tabelas{QStringLiteral("PESSOAS"), QStringLiteral("VENDAS"), QStringLiteral("PRODUTOS_TABELA_PRECO")};
+    const QStringList tabelas{QStringLiteral("PESSOAS"), QStringLiteral("VENDAS"), QStringLiteral("PRODUTOS_TABELA_PRECO"),
+                              QStringLiteral("PRODUTOS")};
     QList<Tabela> antesLocal, antesCentral;
     for (const QString &t : tabelas) {
         antesLocal << amb.lerLocal(t);

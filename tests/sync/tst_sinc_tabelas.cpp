@@ -440,9 +440,8 @@ void TstSincTabelas::contasDescem()
 void TstSincTabelas::procedimentosVazios_data()
 {
     QTest::addColumn<int>("procedimento");
-    QTest::newRow("SincProdutosUp") << 0;
-    QTest::newRow("SincVendasDown") << 1;
-    QTest::newRow("SincVendasItensDown") << 2;
+    QTest::newRow("SincVendasDown") << 0;
+    QTest::newRow("SincVendasItensDown") << 1;
 }
 
 void TstSincTabelas::procedimentosVazios()
@@ -465,7 +464,7 @@ void TstSincTabelas::procedimentosVazios()
         antesCentral << amb.lerCentral(t);
     }
 
-    void (TdmSinc::*const procs[])() = {&TdmSinc::SincProdutosUp, &TdmSinc::SincVendasDown, &TdmSinc::SincVendasItensDown};
+    void (TdmSinc::*const procs[])() = {&TdmSinc::SincVendasDown, &TdmSinc::SincVendasItensDown};
     (amb.sinc().*procs[procedimento])();
     QCOMPARE(amb.sinc().linhasMovidas(), 0);
 

@@ -139,6 +139,16 @@ QSqlQuery &DataSet::prepareAndBind(const QString &sql, QVector<QVariant> *extra)
 
 void DataSet::open()
 {
+    abrir(true);
+}
+
+void DataSet::openForInsert()
+{
+    abrir(false);
+}
+
+void DataSet::abrir(bool lerLinhas)
+{
     close();
     QString sql = m_sql;
     m_hasRowid = false;
@@ -156,6 +166,10 @@ void DataSet::open()
             m_hasRowid = true;
         }
     }
+    // Without rows: the same statement under a limit of none, which the
+    // engine answers before reading (or sorting) anything.
+    if (!lerLinhas)
+        sql = QStringLiteral("select * from (\n") + sql + QStringLiteral("\n) AS registros limit 0");
     QSqlQuery &q = prepareAndBind(sql);
     if (!q.exec())
         fail(SqlConnection::messageOf(q.lastError()));

@@ -51,6 +51,10 @@ public:
 
     // Runs the query and keeps its rows; raises AppError on failure.
     void open();
+    // Opens the record set for adding rows without reading any: the columns
+    // of its query are learnt (same text, same parameters) but no row is
+    // fetched, so a query over a large table with pictures costs nothing.
+    void openForInsert();
     // Runs a statement that returns no rows; returns the rows affected.
     int execSql();
 
@@ -97,6 +101,7 @@ private:
     int requireIndex(const QString &name) const;
     const QVector<QVariant> *currentValues() const;
     QSqlQuery &prepareAndBind(const QString &sql, QVector<QVariant> *extra = nullptr);
+    void abrir(bool lerLinhas);
     QVariant toDb(const QVariant &v) const;
     QString tableName() const;
     void fail(const QString &message) const;

@@ -1,11 +1,13 @@
 #include "PhotoActions.h"
 
 #include "AppError.h"
+#include "Messages.h"
 
 #include <QBuffer>
 #include <QCamera>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageCapture>
 #include <QImageReader>
@@ -217,5 +219,16 @@ void TTakePhotoFromLibraryAction::execute()
     }
     QImageReader leitor(caminho);
     leitor.setAutoTransform(true);   // phone pictures carry their orientation
-    entregar(leitor.read());
+    const QImage imagem = leitor.read();
+    if (imagem.isNull()) {
+        // A file was chosen but holds no picture the application can read:
+        // say so, instead of acting as if nothing had been chosen.
+        ShowMessage(QStringLiteral("Não foi possível abrir a imagem \"%1\". Escolha um arquivo de foto "
+                                   "(JPEG, PNG, BMP, GIF ou WEBP).")
+                        .arg(QFileInfo(caminho).fileName()),
+                    janela());
+        emit didCancelTaking();
+        return;
+    }
+    entregar(imagem);
 }

@@ -5,6 +5,8 @@
 // granted the camera or the photo library) and emits didFinishTaking with
 // the picture only when one was delivered; a cancelled choice, a machine
 // without a camera or an unreadable file deliver nothing (didCancelTaking).
+// A chosen file that cannot be read as a picture is also reported to the
+// user with a message box naming the file.
 // Pictures larger than maxSize() are scaled down to fit, keeping their
 // proportions, so that the stored JPEG stays small enough to synchronise.
 //

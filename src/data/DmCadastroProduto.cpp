@@ -1,0 +1,319 @@
+#include "DmCadastroProduto.h"
+
+#include "AppError.h"
+#include "DmPrincipal.h"
+#include "Precos.h"
+#include "Registry.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+
+const QString kChavePesquisa = QStringLiteral("chavePesquisa");
+
+SqlConnection *conexaoLocal(TdmPrincipal *dm)
+{
+    TdmPrincipal *p = dm ? dm : dmPrincipal();
+    if (!p)
+        throw AppError(QStringLiteral("Módulo de dados principal não criado"));
+    return &p->connLocal;
+}
+
+QString linhas(const QStringList &l)
+{
+    return l.join(QLatin1Char('\n'));
+}
+
+void executar(QSqlQuery &q)
+{
+    if (!q.exec())
+        throw AppError(SqlConnection::messageOf(q.lastError()));
+}
+
+} // namespace
+
+const QString TdmCadastroProduto::SqlProdutosLista =
+    linhas({QStringLiteral("select * from produtos "), QStringLiteral("where "),
+            QStringLiteral("codigo     like '%' || :chavePesquisa|| '%' or"),
+            QStringLiteral("descricao  like '%' || :chavePesquisa|| '%' or"),
+            QStringLiteral("referencia like '%' || :chavePesquisa|| '%'"), QStringLiteral("ORDER BY"),
+            QStringLiteral("codigo     ")});
+
+TdmCadastroProduto::TdmCadastroProduto(TdmPrincipal *principal, QObject *parent)
+    : QObject(parent),
+      qryProdutosLista(conexaoLocal(principal), QStringLiteral("qryProdutosLista")),
+      qryProdutoPreco_FIXO(conexaoLocal(principal), QStringLiteral("qryProdutoPreco_FIXO")),
+      qryProdutoTabelaPreco(conexaoLocal(principal), QStringLiteral("qryProdutoTabelaPreco")),
+      qryEditaFoto(conexaoLocal(principal), QStringLiteral("qryEditaFoto")),
+      m_dm(principal)
+{
+    setObjectName(QStringLiteral("dmCadastroProduto"));
+    qryProdutosLista.setSql(SqlProdutosLista);
+    qryProdutosLista.setParam(kChavePesquisa, QStringLiteral(""));
+    qryProdutoPreco_FIXO.setSql(QStringList{
+        QStringLiteral("select PRODUTOS_TABELA_PRECO.DESCRICAO, PRODUTOS_TABELA_PRECO_FIXO.* "),
+        QStringLiteral("from PRODUTOS_TABELA_PRECO_FIXO"),
+        QStringLiteral("INNER JOIN PRODUTOS_TABELA_PRECO ON (PRODUTOS_TABELA_PRECO.ID = PRODUTOS_TABELA_PRECO_FIXO.ID_TABELA)"),
+        QStringLiteral("where PRODUTOS_TABELA_PRECO_FIXO.id_produto = :idProduto")});
+    qryProdutoTabelaPreco.setSql(QStringList{QStringLiteral("select * "), QStringLiteral("from produtos_tabela_preco "),
+                                             QStringLiteral("where "), QStringLiteral("ativo = 'S'")});
+    qryEditaFoto.setSql(QStringLiteral("SELECT * FROM PRODUTOS WHERE GUID = :produtoid"));
+}
+
+TdmPrincipal *TdmCadastroProduto::dm() const
+{
+    return m_dm ? m_dm : dmPrincipal();
+}
+
+// ---------------------------------------------------------------- search
+
+QString TdmCadastroProduto::chavePesquisa() const
+{
+    return qryProdutosLista.param(kChavePesquisa).toString();
+}
+
+void TdmCadastroProduto::ListarProdutos(const QString &chavePesquisa)
+{
+    qryProdutosLista.close();
+    qryProdutosLista.setParam(kChavePesquisa, chavePesquisa.isNull() ? QStringLiteral("") : chavePesquisa);
+    m_blocos.clear();
+    m_chaves.clear();
+
+    // The search's own text, asking for the row keys instead of every
+    // column: same condition, same order, and no picture is read.
+    static const QRegularExpression inicio(QStringLiteral(R"(^\s*select\s+\*\s+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString sql = qryProdutosLista.sql();
+    sql.replace(inicio, QStringLiteral("select rowid "));
+    int marcas = 0;
+    const QString marca = QLatin1Char(':') + kChavePesquisa;
+    for (qsizetype i = sql.indexOf(marca); i >= 0; i = sql.indexOf(marca, i)) {
+        sql.replace(i, marca.size(), QStringLiteral("?"));
+        ++marcas;
+    }
+    QSqlQuery &q = dm()->connLocal.statement(sql);
+    const QString chave = qryProdutosLista.param(kChavePesquisa).toString();
+    for (int i = 0; i < marcas; ++i)
+        q.bindValue(i, chave);
+    executar(q);
+    while (q.next())
+        m_chaves.append(q.value(0).toLongLong());
+    q.finish();
+}
+
+qint64 TdmCadastroProduto::chaveDe(int linha) const
+{
+    return linha >= 0 && linha < m_chaves.size() ? m_chaves[linha] : -1;
+}
+
+TdmCadastroProduto::Resumo TdmCadastroProduto::resumo(int linha)
+{
+    if (chaveDe(linha) < 0)
+        return {};
+    const int numero = linha / TamanhoBloco;
+    if (Bloco *b = m_blocos.object(numero))
+        return b->linhas.value(linha % TamanhoBloco);
+
+    // One block of rows, each read by its key with one prepared statement.
+    auto *bloco = new Bloco;
+    QSqlQuery &q = dm()->connLocal.statement(
+        QStringLiteral("select ID, CODIGO, REFERENCIA, DESCRICAO, ESTOQUE from PRODUTOS where rowid = ?"));
+    const int primeira = numero * TamanhoBloco;
+    const int ultima = qMin(int(m_chaves.size()), primeira + TamanhoBloco);
+    bloco->linhas.reserve(ultima - primeira);
+    for (int i = primeira; i < ultima; ++i) {
+        Resumo r;
+        r.chave = m_chaves[i];
+        q.bindValue(0, r.chave);
+        executar(q);
+        if (q.next()) {
+            r.id = q.value(0).toInt();
+            r.codigo = q.value(1).toString();
+            r.referencia = q.value(2).toString();
+            r.descricao = q.value(3).toString();
+            r.estoque = q.value(4).toDouble();
+        }
+        q.finish();
+        bloco->linhas.append(r);
+    }
+    const Resumo r = bloco->linhas.value(linha - primeira);
+    m_blocos.insert(numero, bloco);
+    return r;
+}
+
+QByteArray TdmCadastroProduto::foto(int linha)
+{
+    const qint64 chave = chaveDe(linha);
+    if (chave < 0)
+        return {};
+    QSqlQuery &q = dm()->connLocal.statement(QStringLiteral("select FOTO from PRODUTOS where rowid = ?"));
+    q.bindValue(0, chave);
+    executar(q);
+    const QByteArray bytes = q.next() ? q.value(0).toByteArray() : QByteArray();
+    q.finish();
+    return bytes;
+}
+
+TdmCadastroProduto::Produto TdmCadastroProduto::produto(int linha)
+{
+    Produto p;
+    const qint64 chave = chaveDe(linha);
+    if (chave < 0)
+        return p;
+    QSqlQuery &q = dm()->connLocal.statement(
+        QStringLiteral("select ID, GUID, DESCRICAO, PRECO_VENDA, FOTO from PRODUTOS where rowid = ?"));
+    q.bindValue(0, chave);
+    executar(q);
+    if (q.next()) {
+        p.existe = true;
+        p.id = q.value(0).toInt();
+        p.guid = q.value(1).toString();
+        p.descricao = q.value(2).toString();
+        p.precoVenda = q.value(3).toDouble();
+        p.foto = q.value(4).toByteArray();
+    }
+    q.finish();
+    return p;
+}
+
+// ---------------------------------------------------------------- prices
+
+QVector<TdmCadastroProduto::LinhaPreco> TdmCadastroProduto::precos(int idProduto, double precoVenda)
+{
+    QVector<LinhaPreco> out;
+    qryProdutoPreco_FIXO.close();
+    qryProdutoPreco_FIXO.setParam(QStringLiteral("idProduto"), idProduto);
+    qryProdutoPreco_FIXO.open();
+    for (; !qryProdutoPreco_FIXO.eof(); qryProdutoPreco_FIXO.next())
+        out.append({qryProdutoPreco_FIXO.asString(QStringLiteral("DESCRICAO")) + QStringLiteral(" (Preço Fixo)"),
+                    qryProdutoPreco_FIXO.asFloat(QStringLiteral("VALOR"))});
+
+    qryProdutoTabelaPreco.close();
+    qryProdutoTabelaPreco.open();
+    for (; !qryProdutoTabelaPreco.eof(); qryProdutoTabelaPreco.next()) {
+        const QString tipo = qryProdutoTabelaPreco.asString(QStringLiteral("TIPO"));
+        out.append({qryProdutoTabelaPreco.asString(QStringLiteral("DESCRICAO")) + QStringLiteral(" - ") + tipo,
+                    Precos::precoPorTabela(precoVenda, tipo, qryProdutoTabelaPreco.asFloat(QStringLiteral("PERCENTUAL")))});
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- photo and save
+
+bool TdmCadastroProduto::gravarFoto(const QString &guid, const QByteArray &jpeg)
+{
+    qryEditaFoto.close();
+    qryEditaFoto.setParam(QStringLiteral("produtoid"), guid);
+    qryEditaFoto.open();
+    // Without the product there is nothing to change (editing an empty set
+    // would add a stray row).
+    if (qryEditaFoto.isEmpty())
+        return false;
+    qryEditaFoto.edit();
+    if (jpeg.isEmpty())
+        return true;   // nothing delivered: the row stays being edited
+    qryEditaFoto.setValue(QStringLiteral("FOTO"), jpeg);
+    qryEditaFoto.post();
+    return true;
+}
+
+bool TdmCadastroProduto::marcarParaEnvio(const QString &guid)
+{
+    qryEditaFoto.close();
+    qryEditaFoto.setParam(QStringLiteral("produtoid"), guid);
+    qryEditaFoto.open();
+    if (qryEditaFoto.isEmpty())
+        return false;
+    qryEditaFoto.edit();
+    qryEditaFoto.setValue(QStringLiteral("SINCRONIZAR_REGISTRO"), -2);
+    qryEditaFoto.post();
+    return true;
+}
+
+// ---------------------------------------------------------------- new product
+
+void TdmCadastroProduto::IncluirProduto()
+{
+    qryProdutosLista.close();
+    qryProdutosLista.openForInsert();
+    qryProdutosLista.append();
+}
+
+void TdmCadastroProduto::definirFotoNovo(const QByteArray &jpeg)
+{
+    if (!incluindo() || jpeg.isEmpty())
+        return;
+    qryProdutosLista.setValue(QStringLiteral("FOTO"), jpeg);
+}
+
+bool TdmCadastroProduto::lerNumero(const QString &texto, double *valor)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) {
+        *valor = 0;
+        return true;
+    }
+    // Under the process's locale, without thousands separators: on a
+    // Brazilian device "12,50" is 12.5, and "1.5" is refused rather than
+    // read as fifteen.
+    QLocale local;
+    local.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = local.toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *valor = v;
+    return true;
+}
+
+void TdmCadastroProduto::GravarNovoProduto(const NovoProduto &novo)
+{
+    if (!incluindo())
+        throw AppError(QStringLiteral("Nenhum produto sendo cadastrado."));
+
+    // Every number is checked before anything is written.
+    double custo = 0, venda = 0, estoque = 0;
+    const struct {
+        const QString &texto;
+        double *valor;
+        const char *caixa;
+    } numeros[] = {{novo.precoCusto, &custo, "Preco de Custo"},
+                   {novo.precoVenda, &venda, "Preco de Venda"},
+                   {novo.estoque, &estoque, "Quantidade Estoque"}};
+    for (const auto &n : numeros) {
+        if (!lerNumero(n.texto, n.valor))
+            throw AppError(QStringLiteral("\"%1\" não é um número válido em %2.")
+                               .arg(n.texto.trimmed(), QString::fromUtf8(n.caixa)));
+    }
+
+    DataSet &cfg = dm()->qryConfiguracoes;
+    const QString cnpj = cfg.active() && !cfg.eof() ? cfg.asString(QStringLiteral("EMITENTE_CNPJ")) : QString();
+
+    DataSet &q = qryProdutosLista;
+    q.setValue(QStringLiteral("BARRAS"), novo.barras);
+    q.setValue(QStringLiteral("CODIGO"), QStringLiteral("000000"));
+    q.setValue(QStringLiteral("REFERENCIA"), novo.referencia);
+    q.setValue(QStringLiteral("DESCRICAO"), novo.descricao);
+    q.setValue(QStringLiteral("ID"), 0);
+    q.setValue(QStringLiteral("GUID"), TdmPrincipal::GetGerarIdChaves());
+    q.setValue(QStringLiteral("SINCRONIZAR_REGISTRO"), -2);
+    q.setValue(QStringLiteral("EMITENTE_CNPJ"), cnpj);
+    q.setValue(QStringLiteral("PRECO_CUSTO"), custo);
+    q.setValue(QStringLiteral("PRECO_VENDA"), venda);
+    q.setValue(QStringLiteral("ESTOQUE"), estoque);
+    q.post();
+}
+
+void TdmCadastroProduto::CancelarNovoProduto()
+{
+    qryProdutosLista.cancel();
+}
+
+TdmCadastroProduto *dmCadastroProduto()
+{
+    return Registry::get<TdmCadastroProduto>(QStringLiteral("dmCadastroProduto"));
+}
