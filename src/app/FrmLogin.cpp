@@ -136,15 +136,12 @@ void TFrm_Login::FormShow()
 
 void TFrm_Login::btn_loginClick()
 {
+    // The profile of the attempt that just ended is still being read (its
+    // picture download keeps events flowing): that attempt finishes first.
+    if (m_pedido || m_aplicandoPerfil)
+        return;
     try {
         FAccessToken.clear();
-        // A profile request of an earlier attempt no longer counts.
-        if (m_pedido) {
-            disconnect(m_pedido, nullptr, this, nullptr);
-            m_pedido->abort();
-            m_pedido->deleteLater();
-            m_pedido = nullptr;
-        }
         m_config = Facebook::carregarConfiguracao();
         m_state = Facebook::novoState();
         const QString endereco = Facebook::enderecoAutorizacao(m_config, m_state);
@@ -216,6 +213,7 @@ void TFrm_Login::buscarPerfil()
 void TFrm_Login::RESTRequestAfterExecute(const QByteArray &resposta)
 {
     FAccessToken.clear();
+    m_aplicandoPerfil = true;
     try {
         const Facebook::Perfil perfil = Facebook::lerPerfil(resposta);
         if (perfil.temEmail) {
@@ -248,6 +246,7 @@ void TFrm_Login::RESTRequestAfterExecute(const QByteArray &resposta)
     } catch (...) {
         // A profile that cannot be applied leaves the menu as it was.
     }
+    m_aplicandoPerfil = false;
     close();
 }
 

@@ -51,10 +51,11 @@ public:
     QLineEdit *edt_nome() const { return m_edtNome; }
     QLineEdit *edt_email() const { return m_edtEmail; }
     TCirculoFoto *circle_foto() const { return m_circleFoto; }
-    // True while the profile request is on its way.
-    bool buscandoPerfil() const { return !m_pedido.isNull(); }
+    // True while the profile request is on its way or being applied.
+    bool buscandoPerfil() const { return !m_pedido.isNull() || m_aplicandoPerfil; }
 
-    // Starts an attempt ("LOGIN COM FACEBOOK", and every time the form shows).
+    // Starts an attempt ("LOGIN COM FACEBOOK", and every time the form shows);
+    // ignored while the last attempt's profile is still being read.
     void btn_loginClick();
     // Checks an address the browser finished loading; true when the attempt
     // is over (a token came, or the user refused).
@@ -81,6 +82,7 @@ private:
     QString m_state;   // ties the attempt to its redirect
     QNetworkAccessManager *m_rede;   // RESTClient
     QPointer<QNetworkReply> m_pedido;
+    bool m_aplicandoPerfil = false;
 };
 
 // The application-wide instance.

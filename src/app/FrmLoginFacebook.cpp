@@ -4,7 +4,6 @@
 #include "FrmLogin.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -113,15 +112,12 @@ void TFrm_LoginFacebook::FormClose()
         return;
     m_terminado = true;
     liberarNavegador();
-    // The caller's step may start another attempt; run it once this close
-    // has finished.
+    // Taken out first: the ending runs once, even if it starts another
+    // attempt that replaces this form.
     auto aoTerminar = std::move(m_aoTerminar);
     m_aoTerminar = nullptr;
-    if (aoTerminar) {
-        const int resultado = m_modalResult;
-        QPointer<TFrm_LoginFacebook> eu(this);
-        aoTerminar(resultado);
-    }
+    if (aoTerminar)
+        aoTerminar(m_modalResult);
 }
 
 void TFrm_LoginFacebook::liberarNavegador()

@@ -72,6 +72,13 @@ QList<FacebookFalso::Pedido> FacebookFalso::pedidosEm(const QByteArray &caminho)
     return out;
 }
 
+void FacebookFalso::liberarPerfil()
+{
+    segurarPerfil = false;
+    if (m_perfilSeguro)
+        enviar(m_perfilSeguro, statusPerfil, "application/json; charset=UTF-8", perfil);
+}
+
 void FacebookFalso::novaConexao()
 {
     while (QTcpSocket *s = m_server.nextPendingConnection()) {
@@ -169,6 +176,10 @@ void FacebookFalso::responder(QTcpSocket *s, const Pedido &p)
         if (p.cabecalhos.value("authorization") != "Bearer " + kToken) {
             enviar(s, 400, "application/json",
                    R"({"error":{"message":"Invalid OAuth access token.","type":"OAuthException","code":190}})");
+            return;
+        }
+        if (segurarPerfil) {
+            m_perfilSeguro = s;
             return;
         }
         enviar(s, statusPerfil, "application/json; charset=UTF-8", perfil);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrlQuery>
 
@@ -39,6 +40,9 @@ public:
     Foto foto = Foto::Imagem;
     QByteArray perfil;   // body of the profile answer
     int statusPerfil = 200;
+    // Holds the profile answer until liberarPerfil().
+    bool segurarPerfil = false;
+    void liberarPerfil();
 
     const QList<Pedido> &pedidos() const { return m_pedidos; }
     QList<Pedido> pedidosEm(const QByteArray &caminho) const;
@@ -56,4 +60,5 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<Pedido> m_pedidos;
     QUrlQuery m_dialogo;
+    QPointer<QTcpSocket> m_perfilSeguro;
 };

@@ -18,12 +18,21 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtTest>
 
 namespace {
 
-constexpr int kEspera = 30000;   // ms; the browser's first start is the slow part
+constexpr int kEspera = 30000;
+constexpr int kFotoSemConexao = -1;   // the picture's address: a closed port
+
+quint16 portaFechada()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();   // released when `s` goes
+}   // ms; the browser's first start is the slow part
 
 const QByteArray kFotoJson = "\"picture\":{\"data\":{\"height\":150,\"is_silhouette\":false,\"url\":\"%FOTO%\",\"width\":150}}";
 
@@ -155,6 +164,7 @@ private slots:
         QVERIFY(nav != nullptr && nav->windowModality() == Qt::ApplicationModal);
         QCOMPARE(nav->windowTitle(), QStringLiteral("Form1"));
         QCOMPARE(nav->btnCancelar()->text(), QStringLiteral("Cancelar"));
+        QVERIFY(nav->WebBrowser1()->page()->profile()->isOffTheRecord());
         QCOMPARE(nav->recCabecalho()->grab().toImage().pixelColor(200, 5), QColor::fromRgba(0xFF4563AB));
         QVERIFY(login->isVisible());
         salvarTela(nav, QStringLiteral("facebook-navegador-dialogo.png"));
@@ -215,6 +225,8 @@ private slots:
                                                << false << QStringList{erroCriar};
         QTest::newRow("foto grande demais") << completo << int(FacebookFalso::Foto::GrandeDemais) << email << nome
                                             << false << QStringList{erroCriar};
+        QTest::newRow("foto sem conexão") << completo << kFotoSemConexao << email << nome << false
+                                          << QStringList{erroCriar};
     }
     void entrar()
     {
@@ -225,8 +237,12 @@ private slots:
         QFETCH(bool, temFoto);
         QFETCH(QStringList, mensagens);
 
-        m_fb->perfil = perfilJson(campos, m_fb->urlFoto());
-        m_fb->foto = FacebookFalso::Foto(foto);
+        if (foto == kFotoSemConexao) {
+            m_fb->perfil = perfilJson(campos, QStringLiteral("http://127.0.0.1:%1/foto.jpg").arg(portaFechada()));
+        } else {
+            m_fb->perfil = perfilJson(campos, m_fb->urlFoto());
+            m_fb->foto = FacebookFalso::Foto(foto);
+        }
         configurar(QStringLiteral("123456789012345"));
         m_app->iniciar(false);
         TFrm_Login *login = Frm_Login();
@@ -271,12 +287,15 @@ private slots:
     void semToken_data()
     {
         QTest::addColumn<QString>("como");
-        QTest::newRow("Cancelar") << QStringLiteral("cancelar");
-        QTest::newRow("recusa no Facebook") << QStringLiteral("agora-nao");
+        QTest::addColumn<int>("resultado");
+        QTest::newRow("Cancelar") << QStringLiteral("cancelar") << 1;
+        QTest::newRow("recusa no Facebook") << QStringLiteral("agora-nao") << 1;
+        QTest::newRow("janela fechada") << QStringLiteral("fechar") << 0;
     }
     void semToken()
     {
         QFETCH(QString, como);
+        QFETCH(int, resultado);
         m_fb->perfil = perfilJson("\"first_name\":\"Maria\",\"email\":\"maria@exemplo.com.br\"," + kFotoJson,
                                   m_fb->urlFoto());
         configurar(QStringLiteral("123456789012345"));
@@ -287,11 +306,14 @@ private slots:
         QVERIFY(nav);
         if (como == QLatin1String("cancelar"))
             QTest::mouseClick(nav->btnCancelar(), Qt::LeftButton);
+        else if (como == QLatin1String("fechar"))
+            nav->close();
         else
             tocarNaPagina(nav, como);
         QTRY_VERIFY_WITH_TIMEOUT(!nav->isVisible(), kEspera);
-        QCOMPARE(nav->ModalResult(), 1);
-        if (como != QLatin1String("cancelar"))
+        QCOMPARE(nav->ModalResult(), resultado);
+        QVERIFY(!nav->WebBrowser1());
+        if (como == QLatin1String("agora-nao"))
             QVERIFY(!m_fb->pedidosEm("/connect/login_success.html").isEmpty());
         // The profile request would have started as the browser closed.
         QVERIFY(login->isVisible());
@@ -342,6 +364,33 @@ private slots:
         QVERIFY(m_fb->pedidosEm("/v19.0/me").isEmpty());
         verificarMenuIntacto();
         QVERIFY(MessageLog::messages().isEmpty());
+    }
+
+    // While the profile of a granted attempt is on its way, "LOGIN COM
+    // FACEBOOK" starts nothing; the profile then lands as usual.
+    void botaoDuranteOPerfil()
+    {
+        m_fb->perfil = perfilJson("\"first_name\":\"Maria\",\"email\":\"maria@exemplo.com.br\"", QString());
+        m_fb->segurarPerfil = true;
+        configurar(QStringLiteral("123456789012345"));
+        m_app->iniciar(false);
+        TFrm_Login *login = Frm_Login();
+
+        TFrm_LoginFacebook *nav = abrirDialogo();
+        QVERIFY(nav);
+        tocarNaPagina(nav, QStringLiteral("continuar"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fb->pedidosEm("/v19.0/me").isEmpty(), kEspera);
+        QVERIFY(!nav->isVisible());
+        QVERIFY(login->buscandoPerfil());
+        QTest::mouseClick(login->btn_login(), Qt::LeftButton);
+        QCOMPARE(navegador(), nav);
+        QCOMPARE(m_fb->pedidosEm("/dialog/oauth").size(), 1);
+
+        m_fb->liberarPerfil();
+        QTRY_VERIFY_WITH_TIMEOUT(!login->isVisible(), kEspera);
+        QCOMPARE(menu()->edtCodigoVendedor()->text(), QStringLiteral("maria@exemplo.com.br"));
+        QCOMPARE(login->edt_nome()->text(), QStringLiteral("Maria"));
+        QVERIFY(login->FAccessToken.isEmpty());
     }
 
     // The Graph API refuses the profile: the error is shown, the token is
