@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
+#include "Facebook.h"
 #include "Permissoes.h"
 #include "ServicoEntrada.h"
 #include "FrmClientes.h"
@@ -215,7 +216,8 @@ void TfrmMenu::montarLogin()
     m_recFacebook->setFixedHeight(46);
     m_recFacebook->label()->setStyleSheet(
         QStringLiteral("color: white; font-size: 14px; font-weight: bold; background: transparent;"));
-    m_recFacebook->hide();
+    // Offered only where the company has configured a Facebook application.
+    m_recFacebook->setVisible(Facebook::carregarConfiguracao().configurado());
 
     m_lblFacebook = new QLabel(conteudo);
     m_lblFacebook->setObjectName(QStringLiteral("lblFacebook"));
