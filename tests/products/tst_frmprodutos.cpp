@@ -311,7 +311,7 @@ TfrmCriarProduto *TstFrmProdutos::abrirCriacao()
     m_form->img_addClick();
     TfrmCriarProduto *c = m_form->criarProduto();
     if (c)
-        QTest::qWaitForWindowExposed(c);
+        (void)QTest::qWaitForWindowExposed(c);
     return c;
 }
 
