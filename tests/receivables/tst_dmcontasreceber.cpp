@@ -88,31 +88,12 @@ void TstDmContasReceber::cleanup()
 
 void TstDmContasReceber::exec(const QString &sql, const QVariantList &valores)
 {
-    QSqlQuery q(m_principal->connLocal.database());
-    QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    execBd(m_principal->connLocal.database(), sql, valores);
 }
 
 QList<Linha> TstDmContasReceber::linhas(const QString &sql, const QVariantList &valores)
 {
-    QList<Linha> out;
-    QSqlQuery q(m_principal->connLocal.database());
-    if (!q.prepare(sql))
-        qFatal("%s", qPrintable(q.lastError().text()));
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    if (!q.exec())
-        qFatal("%s", qPrintable(q.lastError().text()));
-    while (q.next()) {
-        Linha l;
-        const QSqlRecord r = q.record();
-        for (int c = 0; c < r.count(); ++c)
-            l.insert(r.fieldName(c).toUpper(), q.value(c));
-        out << l;
-    }
-    return out;
+    return linhasBd(m_principal->connLocal.database(), sql, valores);
 }
 
 void TstDmContasReceber::inserirConta(const QString &guid, const QVariant &idPessoa, const QString &vencimento,

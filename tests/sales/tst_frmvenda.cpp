@@ -167,30 +167,12 @@ void TstFrmVenda::cleanup()
 
 void TstFrmVenda::exec(const QString &sql, const QVariantList &valores)
 {
-    QSqlQuery q(m_dm->connLocal.database());
-    QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    execBd(m_dm->connLocal.database(), sql, valores);
 }
 
 QList<QVariantMap> TstFrmVenda::linhas(const QString &sql, const QVariantList &valores)
 {
-    QList<QVariantMap> out;
-    QSqlQuery q(m_dm->connLocal.database());
-    if (!q.prepare(sql))
-        qFatal("%s", qPrintable(q.lastError().text()));
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    if (!q.exec())
-        qFatal("%s", qPrintable(q.lastError().text()));
-    while (q.next()) {
-        QVariantMap l;
-        for (int c = 0; c < q.record().count(); ++c)
-            l.insert(q.record().fieldName(c).toUpper(), q.value(c));
-        out << l;
-    }
-    return out;
+    return linhasBd(m_dm->connLocal.database(), sql, valores);
 }
 
 void TstFrmVenda::cliente(const QString &guid, const QString &razao, const QString &fantasia, const QString &cnpj)

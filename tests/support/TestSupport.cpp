@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
 #include <QUuid>
 
 QString readTextFile(const QString &path)
@@ -148,4 +150,33 @@ void CentralDbFixture::exec(const QString &sql) const
     QSqlQuery q(db);
     if (!q.exec(sql))
         qFatal("central fixture statement failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
+}
+
+void execBd(const QSqlDatabase &db, const QString &sql, const QVariantList &valores)
+{
+    QSqlQuery q(db);
+    QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores[i]);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+QList<QVariantMap> linhasBd(const QSqlDatabase &db, const QString &sql, const QVariantList &valores)
+{
+    QList<QVariantMap> out;
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        qFatal("%s", qPrintable(q.lastError().text()));
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores[i]);
+    if (!q.exec())
+        qFatal("%s", qPrintable(q.lastError().text()));
+    while (q.next()) {
+        QVariantMap linha;
+        const QSqlRecord r = q.record();
+        for (int c = 0; c < r.count(); ++c)
+            linha.insert(r.fieldName(c).toUpper(), q.value(c));
+        out << linha;
+    }
+    return out;
 }

@@ -10,7 +10,10 @@
 // afterwards. Without that server it fails: tests never skip silently.
 
 #include <QMap>
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -61,3 +64,10 @@ private:
 
 // Reads a whole file as UTF-8; empty on failure.
 QString readTextFile(const QString &path);
+
+// Runs one statement with positional values on `db`; a failure fails the
+// calling test with the driver's message.
+void execBd(const QSqlDatabase &db, const QString &sql, const QVariantList &valores = {});
+// The rows of a query with positional values, each as column (upper case)
+// -> value; a failing query stops the test program with the driver's message.
+QList<QVariantMap> linhasBd(const QSqlDatabase &db, const QString &sql, const QVariantList &valores = {});
