@@ -82,3 +82,16 @@ void configurarLista(QListView *lista, const QString &name)
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista->setStyleSheet(barraRolagemFina());
 }
+
+TRoundRect *montarBotaoSincronizar(QWidget *parent, QBoxLayout *layout, const QString &texto, QColor fundo,
+                                   int margemDireita)
+{
+    auto *rodape = new QHBoxLayout;
+    rodape->setContentsMargins(16, 10, margemDireita, 12);
+    auto *z = new TRoundRect(QStringLiteral("Z"), texto, fundo, 22, parent);
+    z->setFixedHeight(44);
+    z->label()->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: bold; background: transparent;"));
+    rodape->addWidget(z);
+    layout->addLayout(rodape);
+    return z;
+}

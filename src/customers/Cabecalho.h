@@ -38,6 +38,11 @@ struct LinhaPesquisa {
 LinhaPesquisa montarLinhaPesquisa(QWidget *parent, QBoxLayout *layout, const QString &boxName,
                                   const QString &editName, const QString &buttonName);
 
+// The list page's sync button `Z` at the foot of `layout` (rounded, 44
+// high, white bold text); `margemDireita` leaves room for a floating button.
+TRoundRect *montarBotaoSincronizar(QWidget *parent, QBoxLayout *layout, const QString &texto, QColor fundo,
+                                   int margemDireita = 16);
+
 // A phone-like list: one delegate-drawn row per model row, uniform heights,
 // pixel scrolling, no frame and no sideways scroll bar.
 void configurarLista(QListView *lista, const QString &name);

@@ -70,14 +70,8 @@ void TfrmClientes::montarLista()
     m_lvClientes->setMouseTracking(true);
     layout->addWidget(m_lvClientes, 1);
 
-    auto *rodape = new QHBoxLayout;
-    rodape->setContentsMargins(16, 10, 16, 12);
-    m_z = new TRoundRect(QStringLiteral("Z"), QStringLiteral("Sincronizar clientes"), cor(CoresCliente::Botao), 22,
-                         m_tbListaItem);
-    m_z->setFixedHeight(44);
-    m_z->label()->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: bold; background: transparent;"));
-    rodape->addWidget(m_z);
-    layout->addLayout(rodape);
+    m_z = montarBotaoSincronizar(m_tbListaItem, layout, QStringLiteral("Sincronizar clientes"),
+                                 cor(CoresCliente::Botao));
 
     connect(m_imgFechar, &TClickLabel::clicked, this, &TfrmClientes::img_fecharClick);
     connect(m_imgAddCliente, &TClickLabel::clicked, this, &TfrmClientes::img_add_clienteClick);

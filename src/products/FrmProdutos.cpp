@@ -90,15 +90,7 @@ void TfrmProdutos::montarLista()
     m_lvProdutos->setMouseTracking(true);
     layout->addWidget(m_lvProdutos, 1);
 
-    auto *rodape = new QHBoxLayout;
-    rodape->setContentsMargins(16, 10, 16, 12);
-    m_z = new TRoundRect(QStringLiteral("Z"), QStringLiteral("Sincronizar produtos"), cor(kCorProdutos), 22,
-                         m_tbListaItem);
-    m_z->setFixedHeight(44);
-    m_z->label()->setStyleSheet(
-        QStringLiteral("color: white; font-size: 15px; font-weight: bold; background: transparent;"));
-    rodape->addWidget(m_z);
-    layout->addLayout(rodape);
+    m_z = montarBotaoSincronizar(m_tbListaItem, layout, QStringLiteral("Sincronizar produtos"), cor(kCorProdutos));
 
     connect(m_imgFechar, &TClickLabel::clicked, this, &TfrmProdutos::img_fecharClick);
     connect(m_imgAdd, &TClickLabel::clicked, this, &TfrmProdutos::img_addClick);

@@ -86,14 +86,8 @@ void TfrmContasReceber::montarClientes()
     m_lvClientes->setMouseTracking(true);
     layout->addWidget(m_lvClientes, 1);
 
-    auto *rodape = new QHBoxLayout;
-    rodape->setContentsMargins(16, 10, 16, 12);
-    m_z = new TRoundRect(QStringLiteral("Z"), QStringLiteral("Sincronizar contas a receber"), cor(CoresContas::Botao), 22,
-                         m_tbListaClientes);
-    m_z->setFixedHeight(44);
-    m_z->label()->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: bold; background: transparent;"));
-    rodape->addWidget(m_z);
-    layout->addLayout(rodape);
+    m_z = montarBotaoSincronizar(m_tbListaClientes, layout, QStringLiteral("Sincronizar contas a receber"),
+                                 cor(CoresContas::Botao));
 
     connect(m_image1, &TClickLabel::clicked, this, &TfrmContasReceber::Image1Click);
     connect(m_btnPesquisar, &TRoundRect::clicked, this, &TfrmContasReceber::btnPesquisarClick);

@@ -59,11 +59,7 @@ TfrmListaVenda::TfrmListaVenda(QWidget *parent) : TForm(QStringLiteral("frmLista
     centro->addWidget(m_imgSemPedido, 0, Qt::AlignCenter);
 
     // "Sincronizar vendas" at the foot of the list.
-    auto *rodape = new QHBoxLayout;
-    rodape->setContentsMargins(16, 10, 96, 12);
-    auto *z = new TRoundRect(QStringLiteral("Z"), QStringLiteral("Sincronizar vendas"), cor(0xFF2491EA), 22, this);
-    z->setFixedHeight(44);
-    z->label()->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: bold; background: transparent;"));
+    auto *z = montarBotaoSincronizar(this, layout, QStringLiteral("Sincronizar vendas"), cor(0xFF2491EA), 96);
     auto *refresh = new QLabel(z);
     refresh->setObjectName(QStringLiteral("imgSincronizar"));
     refresh->setToolTip(QStringLiteral("Atualizar"));
@@ -71,8 +67,6 @@ TfrmListaVenda::TfrmListaVenda(QWidget *parent) : TForm(QStringLiteral("frmLista
     refresh->setStyleSheet(QStringLiteral("background: transparent;"));
     refresh->setAttribute(Qt::WA_TransparentForMouseEvents);
     static_cast<QHBoxLayout *>(z->layout())->insertWidget(0, refresh);
-    rodape->addWidget(z);
-    layout->addLayout(rodape);
 
     m_menu = new TMenuAcoes(this, QStringLiteral("btnMenu"));
     auto *editar = m_menu->adicionar(QStringLiteral("BtnEditaVenda"), QColor(0x00, 0x00, 0xCD), QStringLiteral("save"),
