@@ -140,7 +140,8 @@ void TDelegateLinhaVenda::paint(QPainter *p, const QStyleOptionViewItem &option,
             // The customer's last price, on a soft green tag.
             fonte.setPixelSize(12);
             fonte.setBold(true);
-            const int w = qMin(largura, QFontMetrics(fonte).horizontalAdvance(ultimo) + 16);
+            p->setFont(fonte);   // measured as this painter draws it
+            const int w = qMin(largura, p->fontMetrics().horizontalAdvance(ultimo) + 20);
             const QRect tag(x, topo + 80, w, 20);
             p->setPen(Qt::NoPen);
             p->setBrush(QColor(0xDD, 0xF3, 0xE4));
