@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-webengine-dev
   mariadb-server mariadb-client
   fonts-dejavu-core python3
+  poppler-utils
 )
 
 missing=()

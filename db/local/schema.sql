@@ -280,6 +280,10 @@ CREATE INDEX IDX_CONTAS_RECEBER_GUID_PESSOA ON CONTAS_RECEBER (GUID_PESSOA);
 CREATE INDEX IDX_PRODUTOS_TABELA_PRECO_FIXO_TAB_PROD ON PRODUTOS_TABELA_PRECO_FIXO (ID_TABELA, ID_PRODUTO);
 CREATE INDEX IDX_PRODUTOS_TABELA_PRECO_FIXO_ID_PRODUTO ON PRODUTOS_TABELA_PRECO_FIXO (ID_PRODUTO);
 
+-- A customer's orders, newest first: the order screen's history page and the
+-- last price of each product found for the customer.
+CREATE INDEX IDX_VENDAS_GUID_CLIENTE_DATA ON VENDAS (GUID_CLIENTE, DATA_EMISSAO);
+
 -- Lookups by central id or code: the receivables screen reads the customer by
 -- ID, the item editor joins products by ID and picks a product by CODIGO, the
 -- order screens read a price table by ID.

@@ -2,6 +2,7 @@
 
 #include "SincronizacaoTela.h"
 #include "Cabecalho.h"
+#include "CompartilharPedido.h"
 #include "Controls.h"
 #include "DmVenda.h"
 #include "FrameListaVendas.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMetaObject>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -23,6 +25,26 @@ namespace {
 constexpr QRgb kCabecalho = 0xFF8203DC;
 constexpr QRgb kFundo = 0xFFE8EBF2;
 QColor cor(QRgb v) { return QColor::fromRgba(v); }
+
+// The share sign: three dots joined by two lines, in white.
+QPixmap iconeCompartilhar(int lado)
+{
+    QPixmap pm(lado * 2, lado * 2);
+    pm.setDevicePixelRatio(2.0);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = lado;
+    const QPointF a(s * 0.72, s * 0.22), b(s * 0.26, s * 0.5), c(s * 0.72, s * 0.78);
+    p.setPen(QPen(Qt::white, s * 0.08));
+    p.drawLine(a, b);
+    p.drawLine(b, c);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (const QPointF &centro : {a, b, c})
+        p.drawEllipse(centro, s * 0.13, s * 0.13);
+    return pm;
+}
 } // namespace
 
 TfrmListaVenda::TfrmListaVenda(QWidget *parent) : TForm(QStringLiteral("frmListaVenda"), QStringLiteral("Lista de pedidos"), parent)
@@ -75,6 +97,12 @@ TfrmListaVenda::TfrmListaVenda(QWidget *parent) : TForm(QStringLiteral("frmLista
                                     QStringLiteral("edtItens"), QStringLiteral("Editar Itens"), 119);
     auto *excluir = m_menu->adicionar(QStringLiteral("BtnExcluirVenda"), QColor(0xE5, 0x39, 0x35), QStringLiteral("close"),
                                       QStringLiteral("edtExcluir"), QStringLiteral("Excluir"), 60);
+    auto *compartilhar = m_menu->adicionar(QStringLiteral("BtnCompartilharVenda"), QColor(0x82, 0x03, 0xDC),
+                                           QStringLiteral("share"), QStringLiteral("edtCompartilhar"),
+                                           QStringLiteral("Compartilhar pedido"), 241);
+    if (auto *rotulo = findChild<QLabel *>(QStringLiteral("edtCompartilhar")))
+        rotulo->setStyleSheet(rotulo->styleSheet() + QStringLiteral(" font-size: 10px;"));
+    compartilhar->label()->setPixmap(iconeCompartilhar(22));
 
     connect(fechar, &TClickLabel::clicked, this, &TfrmListaVenda::img_fecharClick);
     connect(add, &TClickLabel::clicked, this, &TfrmListaVenda::img_add_clienteClick);
@@ -83,6 +111,7 @@ TfrmListaVenda::TfrmListaVenda(QWidget *parent) : TForm(QStringLiteral("frmLista
     connect(editar, &TRoundRect::clicked, this, &TfrmListaVenda::BtnEditaVendaClick);
     connect(itens, &TRoundRect::clicked, this, &TfrmListaVenda::BtnEditaItensVendaClick);
     connect(excluir, &TRoundRect::clicked, this, &TfrmListaVenda::BtnExcluirVendaClick);
+    connect(compartilhar, &TRoundRect::clicked, this, &TfrmListaVenda::BtnCompartilharVendaClick);
 }
 
 int TfrmListaVenda::quantidadeCartoes() const
@@ -250,6 +279,14 @@ void TfrmListaVenda::clickExcluir()
     hide();
     Show();
     atualizarMenu();
+}
+
+void TfrmListaVenda::BtnCompartilharVendaClick()
+{
+    if (guidVendaAux.isEmpty())
+        return;
+    AnimaBotoes();   // the menu closes
+    CompartilharPedido::executar(this, guidVendaAux);
 }
 
 void TfrmListaVenda::ZClick()

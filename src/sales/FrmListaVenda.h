@@ -39,6 +39,8 @@ public:
     void BtnEditaItensVendaClick();
     void BtnExcluirVendaClick();
     void clickExcluir();
+    // The selected order as a PDF ("Compartilhar pedido").
+    void BtnCompartilharVendaClick();
     void ZClick();
     void CriaFrame(const TVenda &dado);
     void AnimaBotoes();

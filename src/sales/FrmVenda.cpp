@@ -4,12 +4,15 @@
 #include "Cabecalho.h"
 #include "CadastroCliente.h"
 #include "Combobox.h"
+#include "CompartilharPedido.h"
 #include "Controls.h"
+#include "DmHistorico.h"
 #include "DmPrincipal.h"
 #include "DmVenda.h"
 #include "EditorCliente.h"
 #include "FrmListaItensPedido.h"
 #include "FrmListaVenda.h"
+#include "HistoricoCliente.h"
 #include "Funcoes.h"
 #include "LinhasVenda.h"
 #include "Messages.h"
@@ -156,6 +159,7 @@ TfrmVenda::TfrmVenda(QWidget *parent) : TForm(QStringLiteral("frmVenda"), QStrin
     m_tabalteraobs = m_tabs->addTab(QStringLiteral("tabalteraobs"));
     m_tbCriaCliente = m_tabs->addTab(QStringLiteral("tbCriaCliente"));
     m_tbCidade = m_tabs->addTab(QStringLiteral("tbCidade"));
+    m_tbHistorico = m_tabs->addTab(QStringLiteral("tbHistorico"));
     montarPrincipal();
     montarClientes();
     montarProduto();
@@ -163,6 +167,7 @@ TfrmVenda::TfrmVenda(QWidget *parent) : TForm(QStringLiteral("frmVenda"), QStrin
     montarResumo();
     montarCadastro();
     montarCidade();
+    montarHistorico();
     m_tabs->actMudarAba(m_tbPrincipal);
 }
 
@@ -217,7 +222,16 @@ void TfrmVenda::montarPrincipal()
     auto [recTipoVenda, btTabela] = linha(QStringLiteral("recTipoVenda"), &m_lblTabelaPreco,
                                           QStringLiteral("lblTabelaPreco"), kTabelaPreco, QStringLiteral("btTabelaPreco"),
                                           QStringLiteral("money"));
-    Q_UNUSED(image1);
+    // "Histórico" inside the customer row, once a customer is chosen.
+    m_imgHistorico = new TBotaoPilula(QStringLiteral("imgHistorico"), QStringLiteral("Histórico"), recCliente);
+    m_imgHistorico->setStyleSheet(QStringLiteral("background: #EEE4FB; color: #8203DC; border-radius: 13px; "
+                                                 "font-size: 12px; font-weight: bold; padding: 0 10px;"));
+    m_imgHistorico->setFixedHeight(26);
+    m_imgHistorico->hide();
+    m_lblNomeCliente->setMinimumWidth(1);   // a long name gives way to the button
+    auto *linhaCliente = static_cast<QHBoxLayout *>(recCliente->layout());
+    linhaCliente->insertWidget(linhaCliente->indexOf(image1), m_imgHistorico);
+    connect(m_imgHistorico, &TBotaoPilula::clicked, this, &TfrmVenda::imgHistoricoClick);
     m_btTabelaPreco = btTabela;
     m_btTabelaPreco->setEnabled(false);   // until a customer is chosen
 
@@ -431,6 +445,11 @@ void TfrmVenda::montarResumo()
                                           m_tabalteraobs, 20, 0xFF112F77, true);
     m_lblValorTotalVendaDinheiro->setAlignment(Qt::AlignCenter);
     corpo->addWidget(m_lblValorTotalVendaDinheiro);
+    auto *compartilhar = botao(QStringLiteral("recCompartilhar"), QStringLiteral("Compartilhar pedido"), kAzul, 25, 16,
+                               m_tabalteraobs);
+    compartilhar->setFixedHeight(48);
+    corpo->addWidget(compartilhar);
+    connect(compartilhar, &TRoundRect::clicked, this, &TfrmVenda::recCompartilharClick);
     auto *finalizar = botao(QStringLiteral("Rectangle15"), QStringLiteral("Finalizar Pedido"), kCabecalho, 25, 16,
                             m_tabalteraobs);
     finalizar->setFixedHeight(54);
@@ -473,6 +492,22 @@ void TfrmVenda::montarCidade()
     connect(m_cidade, &TframeBuscaCidade::voltar, this, &TfrmVenda::imgVoltaCidadeClick);
 }
 
+void TfrmVenda::montarHistorico()
+{
+    auto *layout = new QVBoxLayout(m_tbHistorico);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_historico = new TframeHistoricoCliente(cor(kCabecalho), m_tbHistorico);
+    layout->addWidget(m_historico);
+    connect(m_historico, &TframeHistoricoCliente::voltar, this, &TfrmVenda::imgVoltarHistoricoClick);
+}
+
+TdmHistorico *TfrmVenda::dmHistorico()
+{
+    if (!m_dmHistorico)
+        m_dmHistorico = new TdmHistorico(dmPrincipal(), this);
+    return m_dmHistorico;
+}
+
 // ---------------------------------------------------------------- opening
 
 void TfrmVenda::FormCreate()
@@ -502,6 +537,7 @@ void TfrmVenda::mostrarCliente(const QString &guid, const QString &nome)
     setTag(m_lblNomeCliente, guid);
     m_lblNomeCliente->setText(nome);
     m_lblNomeCliente->setStyleSheet(estilo(16, guid.isEmpty() ? kPlaceholder : 0xFF22283E, !guid.isEmpty()));
+    m_imgHistorico->setVisible(!guid.isEmpty());
 }
 
 void TfrmVenda::mostrarTabela(const QString &id, const QString &nome)
@@ -739,6 +775,8 @@ void TfrmVenda::Rectangle11Click()
     DataSet &q = dm->qryProdutos;
     m_imgSemProdutos->setVisible(q.isEmpty() || q.asString(QStringLiteral("CODIGO")).isEmpty());
     const QLocale local;
+    QVector<TModeloLinhasVenda::Linha> linhas;
+    QStringList guids;
     for (; !q.eof(); q.next()) {
         const double u = dm->precoUnitario(q.value(QStringLiteral("ID")), q.asFloat(QStringLiteral("PRECO_VENDA")), tabela);
         TModeloLinhasVenda::Linha l;
@@ -750,9 +788,19 @@ void TfrmVenda::Rectangle11Click()
         l.textos.insert(QStringLiteral("txtReferencia"), QStringLiteral("Referencia: ") + q.asString(QStringLiteral("REFERENCIA")));
         l.foto = q.asBytes(QStringLiteral("FOTO"));
         l.tag = q.asString(QStringLiteral("CODIGO"));
-        m_modeloProdutos->adicionar(l);
+        guids << q.asString(QStringLiteral("GUID"));
+        linhas << l;
     }
     q.close();
+    // The last price this customer paid for each listed product, all in one
+    // query; the order being filled does not count.
+    const auto ultimos = dmHistorico()->ultimosPrecos(tag(m_lblNomeCliente), guids, guidVenda);
+    for (int i = 0; i < linhas.size(); ++i) {
+        const auto u = ultimos.constFind(guids.at(i));
+        if (u != ultimos.constEnd())
+            linhas[i].textos.insert(QStringLiteral("txtUltimoPreco"), TdmHistorico::textoUltimoPreco(*u));
+        m_modeloProdutos->adicionar(linhas.at(i));
+    }
     m_lvProdutos->setUpdatesEnabled(true);
 }
 
@@ -873,6 +921,28 @@ void TfrmVenda::Rectangle15Click()
     adicionaisTextDB.clear();
     atualizarMenu();
     sairParaLista();
+}
+
+// ---------------------------------------------------------------- history and sharing
+
+void TfrmVenda::imgHistoricoClick()
+{
+    const QString guid = tag(m_lblNomeCliente);
+    if (guid.isEmpty())
+        return;
+    m_historico->carregar(m_lblNomeCliente->text(), dmHistorico()->historico(guid));
+    m_tabs->actMudarAba(m_tbHistorico);
+}
+
+void TfrmVenda::imgVoltarHistoricoClick()
+{
+    m_tabs->actMudarAba(m_tbPrincipal);
+}
+
+void TfrmVenda::recCompartilharClick()
+{
+    // The remarks as they stand on the summary page, stored or not.
+    CompartilharPedido::executar(this, guidVenda, m_memoEditaObs->toPlainText());
 }
 
 TfrmVenda *frmVenda()

@@ -17,12 +17,15 @@ class EditorCliente;
 class QLabel;
 class QListView;
 class QPlainTextEdit;
+class TBotaoPilula;
 class TClickLabel;
 class TCustomCombobox;
+class TdmHistorico;
 class TdmVenda;
 class TFieldBox;
 class TframeBuscaCidade;
 class TframeCadastroCliente;
+class TframeHistoricoCliente;
 class TModeloLinhasVenda;
 class TRoundRect;
 class TTabControl;
@@ -62,6 +65,7 @@ public:
     EditorCliente *editor() const { return m_editor; }
     TModeloLinhasVenda *modeloClientes() const { return m_modeloClientes; }
     TModeloLinhasVenda *modeloProdutos() const { return m_modeloProdutos; }
+    TframeHistoricoCliente *historicoCliente() const { return m_historico; }
 
     // --- handlers
     void img_fecharClick();
@@ -96,6 +100,11 @@ public:
     void Image3Click();
     void Image5Click();
     void Rec_voltar_produtoClick();
+    // the customer's history (from the customer row) and the order's PDF
+    // (from the summary)
+    void imgHistoricoClick();
+    void imgVoltarHistoricoClick();
+    void recCompartilharClick();
 
     // A fresh order screen in place of the application-wide one, shown.
     // `preparar` runs before it is shown (the order list sets the fields of
@@ -114,6 +123,8 @@ private:
     void montarResumo();
     void montarCadastro();
     void montarCidade();
+    void montarHistorico();
+    TdmHistorico *dmHistorico();
     void mudarQuantidade(int passo);
     void limparPainel();
     void mostrarCliente(const QString &guid, const QString &nome);
@@ -163,6 +174,11 @@ private:
     TframeCadastroCliente *m_cadastro = nullptr;
     EditorCliente *m_editor = nullptr;
     TframeBuscaCidade *m_cidade = nullptr;
+    // customer's history
+    QWidget *m_tbHistorico = nullptr;
+    TBotaoPilula *m_imgHistorico = nullptr;
+    TframeHistoricoCliente *m_historico = nullptr;
+    TdmHistorico *m_dmHistorico = nullptr;
 };
 
 TfrmVenda *frmVenda();

@@ -12,6 +12,7 @@ void TModeloLinhasVenda::limpar()
 {
     beginResetModel();
     m_linhas.clear();
+    m_objetos.clear();
     m_miniaturas.clear();
     endResetModel();
 }
@@ -21,6 +22,9 @@ void TModeloLinhasVenda::adicionar(const Linha &linha)
     const int n = int(m_linhas.size());
     beginInsertRows({}, n, n);
     m_linhas.append(linha);
+    for (auto it = linha.textos.cbegin(); it != linha.textos.cend(); ++it)
+        if (!it.value().isEmpty())
+            m_objetos.insert(it.key());
     endInsertRows();
 }
 
@@ -61,8 +65,14 @@ TDelegateLinhaVenda::TDelegateLinhaVenda(Disposicao disposicao, QObject *parent)
 {
 }
 
-QSize TDelegateLinhaVenda::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+QSize TDelegateLinhaVenda::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
+    if (m_disposicao == Disposicao::Produto) {
+        // One line more for the customer's last price, on every row alike.
+        const auto *modelo = qobject_cast<const TModeloLinhasVenda *>(index.model());
+        if (modelo && modelo->algumaLinhaCom(QStringLiteral("txtUltimoPreco")))
+            return {1, 112};
+    }
     return {1, m_disposicao == Disposicao::Item ? 70 : 90};
 }
 
@@ -126,6 +136,18 @@ void TDelegateLinhaVenda::paint(QPainter *p, const QStyleOptionViewItem &option,
         escrever(QRect(x + largura / 2, topo + 22, largura / 2, 18), txt("txtReferencia"), 12, false, cinza, Qt::AlignRight);
         escrever(QRect(x, topo + 44, largura, 18), txt("txtEstoque"), 12, false, cinza);
         escrever(QRect(x, topo + 58, largura, 20), txt("txtSaldo"), 13, true, QColor(0x82, 0x03, 0xDC));
+        if (const QString ultimo = txt("txtUltimoPreco"); !ultimo.isEmpty()) {
+            // The customer's last price, on a soft green tag.
+            fonte.setPixelSize(12);
+            fonte.setBold(true);
+            p->setFont(fonte);   // measured as this painter draws it
+            const int w = qMin(largura, p->fontMetrics().horizontalAdvance(ultimo) + 20);
+            const QRect tag(x, topo + 80, w, 20);
+            p->setPen(Qt::NoPen);
+            p->setBrush(QColor(0xDD, 0xF3, 0xE4));
+            p->drawRoundedRect(tag, 10, 10);
+            escrever(tag.adjusted(8, 0, -8, 0), ultimo, 12, true, QColor(0x1E, 0x7D, 0x3A));
+        }
         break;
     case Disposicao::Item:
         escrever(QRect(x, topo, largura, 20), txt("txtNome"), 14, true, QColor(0x3B, 0x37, 0x37));

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPixmap>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QVector>
 
@@ -29,12 +30,16 @@ public:
     const Linha &linha(int row) const { return m_linhas.at(row); }
     // The text of the object `objeto` of row `row`.
     QString texto(int row, const QString &objeto) const;
+    // True when some row carries a text for `objeto` (the product list
+    // grows its rows when any product shows the customer's last price).
+    bool algumaLinhaCom(const QString &objeto) const { return m_objetos.contains(objeto); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
     QVector<Linha> m_linhas;
+    QSet<QString> m_objetos;
     mutable QHash<int, QPixmap> m_miniaturas;
 };
 

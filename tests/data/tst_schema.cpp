@@ -364,6 +364,7 @@ void TstSchema::indexes_data()
         {"CONTAS_RECEBER", {"ID_PESSOA"}},
         {"CONTAS_RECEBER", {"GUID_PESSOA"}},
         {"PRODUTOS_TABELA_PRECO_FIXO", {"ID_TABELA", "ID_PRODUTO"}},
+        {"VENDAS", {"GUID_CLIENTE", "DATA_EMISSAO"}},
         {"PESSOAS", {"SINCRONIZAR_REGISTRO"}},
         {"PESSOAS_EMAIL", {"SINCRONIZAR_REGISTRO"}},
         {"PESSOAS_FONE", {"SINCRONIZAR_REGISTRO"}},
