@@ -10,6 +10,8 @@
 #   central-db.sh stop   --dir DIR [--purge]
 #   central-db.sh status --dir DIR
 #   central-db.sh load   --dir DIR --db NAME [--demo]
+#   central-db.sh company --dir DIR --db NAME --cnpj CNPJ [--schema SCHEMA] [--user USER]
+#   central-db.sh company-drop --dir DIR --schema SCHEMA --user USER
 #
 # start   starts the server of DIR (creating it the first time), creates the
 #         database NAME (default "mirto") and the application user (default
@@ -26,6 +28,24 @@
 #         schema (and the demo data with --demo) and grants it to the
 #         application user.
 #
+# company       provisions one company's own access to database NAME (loaded
+#               by start or load): the schema SCHEMA (default NAME_CNPJ)
+#               holding, under the same names, an updatable view of each of
+#               the twelve tables restricted to the company's rows (WITH CHECK
+#               OPTION), and the account USER (default "emp_CNPJ", password
+#               from $MIRTO_SENHA_EMPRESA or generated, TLS required) whose
+#               rights reach only those views; see db/central/empresa.sql.
+#               Prints the account's settings as export lines (the same
+#               names as below); a device of that company uses them as its
+#               BancoRemoto, UsuarioRemoto and password.  Running it again
+#               recreates the views and sets the password anew.
+# company-drop  drops the schema SCHEMA and the account USER.
+#
+# TLS: the first start generates, with openssl, a test certificate authority
+# and a server certificate for 127.0.0.1 and localhost signed by it, in
+# DIR/tls (ca.pem is the authority a client trusts; the keys stay there),
+# and the server accepts TLS on TCP.
+#
 # The application user may connect from 127.0.0.1 and localhost and has every
 # privilege on the main database and on every database whose name starts
 # with "mirto_t" (the tests create one fresh database per test).
@@ -35,6 +55,7 @@
 # digits and ._@%+=:,/-):
 #   MIRTO_SERVIDOR_REMOTO  MIRTO_PORTA_REMOTA  MIRTO_BANCO_REMOTO
 #   MIRTO_USUARIO_REMOTO   MIRTO_SENHA_REMOTA
+#   MIRTO_CA_REMOTA        (the test authority's certificate, DIR/tls/ca.pem)
 #
 # Messages go to stderr; stdout carries only the export lines.
 
@@ -43,6 +64,7 @@ set -euo pipefail
 SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO_DIR=$(cd "$SCRIPT_DIR/.." && pwd)
 SCHEMA_SQL=$REPO_DIR/db/central/schema.sql
+COMPANY_SQL=$REPO_DIR/db/central/empresa.sql
 DEMO_SQL=$REPO_DIR/db/central/demo.sql
 TEST_DB_PATTERN='mirto\_t%'   # LIKE pattern of the per-test databases
 START_TIMEOUT=60              # seconds to wait for the server to answer
@@ -62,6 +84,7 @@ usage() {
 [ $# -ge 1 ] || usage
 CMD=$1; shift
 DIR=""; DB_NAME=""; APP_USER=""; DEMO=0; RESET=0; PURGE=0
+CNPJ=""; SCHEMA=""; COMPANY_USER=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --dir)      [ $# -ge 2 ] || usage; DIR=$2; shift 2 ;;
@@ -70,6 +93,12 @@ while [ $# -gt 0 ]; do
     --db=*)     DB_NAME=${1#*=}; shift ;;
     --app-user) [ $# -ge 2 ] || usage; APP_USER=$2; shift 2 ;;
     --app-user=*) APP_USER=${1#*=}; shift ;;
+    --cnpj)     [ $# -ge 2 ] || usage; CNPJ=$2; shift 2 ;;
+    --cnpj=*)   CNPJ=${1#*=}; shift ;;
+    --schema)   [ $# -ge 2 ] || usage; SCHEMA=$2; shift 2 ;;
+    --schema=*) SCHEMA=${1#*=}; shift ;;
+    --user)     [ $# -ge 2 ] || usage; COMPANY_USER=$2; shift 2 ;;
+    --user=*)   COMPANY_USER=${1#*=}; shift ;;
     --demo)     DEMO=1; shift ;;
     --reset)    RESET=1; shift ;;
     --purge)    PURGE=1; shift ;;
@@ -78,7 +107,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$CMD" in
-  start|stop|status|load) ;;
+  start|stop|status|load|company|company-drop) ;;
   -h|--help|help) usage 0 ;;
   *) log "unknown command: $CMD"; usage ;;
 esac
@@ -93,6 +122,8 @@ TMP_DIR=$DIR/tmp
 PID_FILE=$DIR/mariadbd.pid
 ERROR_LOG=$DIR/mariadbd.err
 ENV_FILE=$DIR/env
+TLS_DIR=$DIR/tls
+CA_FILE=$TLS_DIR/ca.pem
 
 # A Unix socket path is limited to about 100 bytes; deep folders get their
 # socket under /tmp instead, under a name derived from the folder.
@@ -225,6 +256,7 @@ write_env_file() {
       echo "export MIRTO_BANCO_REMOTO=$(sh_word "$DB_NAME")"
       echo "export MIRTO_USUARIO_REMOTO=$(sh_word "$APP_USER")"
       echo "export MIRTO_SENHA_REMOTA=$(sh_word "$PASSWORD")"
+      echo "export MIRTO_CA_REMOTA=$(sh_word "$CA_FILE")"
     } >"$tmp" )
   mv -f "$tmp" "$ENV_FILE"
 }
@@ -281,6 +313,31 @@ init_data_dir() {
   fi
 }
 
+# The test certificate authority and the server's certificate (for 127.0.0.1
+# and localhost), made once per folder.
+make_tls() {
+  [ -s "$CA_FILE" ] && [ -s "$TLS_DIR/server-cert.pem" ] && [ -s "$TLS_DIR/server-key.pem" ] && return 0
+  command -v openssl >/dev/null || die "openssl is required for the server's TLS certificates"
+  log "generating a test certificate authority and the server certificate in $TLS_DIR"
+  rm -rf "$TLS_DIR"
+  mkdir -p "$TLS_DIR"
+  ( umask 077
+    cd "$TLS_DIR"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -sha256 \
+      -subj "/O=Mirto Vendas/CN=Mirto Vendas CA de teste" \
+      -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
+      -keyout ca-key.pem -out ca.pem
+    openssl req -newkey rsa:2048 -nodes -sha256 -subj "/O=Mirto Vendas/CN=127.0.0.1" \
+      -keyout server-key.pem -out server.csr
+    printf '%s\n' "subjectAltName=IP:127.0.0.1,DNS:localhost" "basicConstraints=CA:FALSE" \
+      "keyUsage=critical,digitalSignature,keyEncipherment" "extendedKeyUsage=serverAuth" >server.ext
+    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -days 3650 -sha256 \
+      -extfile server.ext -out server-cert.pem
+    rm -f server.csr server.ext ca.srl
+    chmod 644 ca.pem server-cert.pem
+  ) >"$DIR/tls.log" 2>&1 || { cat "$DIR/tls.log" >&2; die "generating the TLS certificates failed"; }
+}
+
 launch_server() {
   local port=$1
   rm -f "$PID_FILE"
@@ -293,6 +350,8 @@ launch_server() {
     --datadir="$DATA_DIR" --tmpdir="$TMP_DIR" \
     --socket="$SOCKET" --port="$port" --bind-address=127.0.0.1 \
     --pid-file="$PID_FILE" --log-error="$ERROR_LOG" "${RUN_AS_OPT[@]}" \
+    --ssl-ca="$CA_FILE" --ssl-cert="$TLS_DIR/server-cert.pem" --ssl-key="$TLS_DIR/server-key.pem" \
+    --tls-version=TLSv1.2,TLSv1.3 \
     --skip-name-resolve --skip-log-bin \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
     --performance-schema=OFF \
@@ -367,11 +426,14 @@ cmd_start() {
 
   if is_running; then
     log "server of $DIR already running (pid $(server_pid))"
+    [ "$(admin -e "SELECT @@have_ssl")" = YES ] \
+      || log "warning: this server was started without TLS; stop it and start it again"
     PORT=$SAVED_PORT
     [ -n "$PORT" ] || die "server is running but $ENV_FILE is missing; stop it and start again"
   else
     ensure_packages
     init_data_dir
+    make_tls
     mkdir -p "$TMP_DIR"
     local attempt rc=0
     for attempt in 1 2 3; do
@@ -447,8 +509,50 @@ cmd_load() {
   load_database "$DB_NAME" "$DEMO"
 }
 
+# Names of schemas and accounts reach SQL text: letters, digits and "_" only.
+valid_cnpj() { [[ $1 =~ ^[0-9]{14}$ ]]; }
+
+cmd_company() {
+  [ -n "$DB_NAME" ] || die "--db NAME is required"
+  [ -n "$CNPJ" ] || die "--cnpj CNPJ is required"
+  valid_cnpj "$CNPJ" || die "invalid CNPJ (14 digits expected): $CNPJ"
+  valid_name "$DB_NAME" || die "invalid database name: $DB_NAME"
+  SCHEMA=${SCHEMA:-${DB_NAME}_${CNPJ}}
+  COMPANY_USER=${COMPANY_USER:-emp_${CNPJ}}
+  valid_name "$SCHEMA" || die "invalid schema name: $SCHEMA"
+  [ "$SCHEMA" != "$DB_NAME" ] || die "the company's schema must not be the shared database"
+  [[ $COMPANY_USER =~ ^[A-Za-z0-9_]{1,64}$ ]] || die "invalid user name: $COMPANY_USER"
+  [ -f "$COMPANY_SQL" ] || die "missing $COMPANY_SQL"
+  is_running || die "the server of $DIR is not running; start it first"
+  db_exists "$DB_NAME" || die "database $DB_NAME does not exist; start or load it first"
+  read_env_file
+  local password=${MIRTO_SENHA_EMPRESA:-}
+  [ -n "$password" ] || password=$(new_password)
+  log "provisioning company $CNPJ: schema $SCHEMA, account $COMPANY_USER"
+  { echo "SET @base = $(sql_str "$DB_NAME"), @esquema = $(sql_str "$SCHEMA"), @cnpj = $(sql_str "$CNPJ"),"
+    echo "    @conta = $(sql_str "$COMPANY_USER"), @senha = $(sql_str "$password");"
+    cat "$COMPANY_SQL"
+  } | admin "$DB_NAME" || die "provisioning company $CNPJ failed"
+  echo "export MIRTO_SERVIDOR_REMOTO=127.0.0.1"
+  echo "export MIRTO_PORTA_REMOTA=$SAVED_PORT"
+  echo "export MIRTO_BANCO_REMOTO=$(sh_word "$SCHEMA")"
+  echo "export MIRTO_USUARIO_REMOTO=$(sh_word "$COMPANY_USER")"
+  echo "export MIRTO_SENHA_REMOTA=$(sh_word "$password")"
+  echo "export MIRTO_CA_REMOTA=$(sh_word "$CA_FILE")"
+}
+
+cmd_company_drop() {
+  [ -n "$SCHEMA" ] && [ -n "$COMPANY_USER" ] || die "--schema and --user are required"
+  valid_name "$SCHEMA" || die "invalid schema name: $SCHEMA"
+  [[ $COMPANY_USER =~ ^[A-Za-z0-9_]{1,64}$ ]] || die "invalid user name: $COMPANY_USER"
+  is_running || die "the server of $DIR is not running"
+  admin -e "DROP DATABASE IF EXISTS \`$SCHEMA\`; DROP USER IF EXISTS $(sql_str "$COMPANY_USER")@'%';"
+}
+
 case "$CMD" in
   start)  lock_dir; cmd_start ;;
+  company) lock_dir; cmd_company ;;
+  company-drop) lock_dir; cmd_company_drop ;;
   stop)   lock_dir; cmd_stop ;;
   status) cmd_status ;;
   load)   lock_dir; cmd_load ;;

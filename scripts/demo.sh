@@ -14,6 +14,10 @@ cmake --build "$BUILD" -j"$(nproc)"
 mkdir -p "$DEMO"
 # The server's settings, the password included, come back as export lines.
 eval "$(bash "$ROOT/scripts/central-db.sh" start --dir "$DEMO/central" --db mirto --demo)"
+# The demo company's device gets the company's own account: a schema of
+# views that shows only its rows, reached over TLS verified against the
+# server's test authority (replaces the settings above).
+eval "$(bash "$ROOT/scripts/central-db.sh" company --dir "$DEMO/central" --db mirto --cnpj 27450318000120)"
 
 # The demo's settings file; the password stays out of it and reaches the
 # app through the environment only.
@@ -23,6 +27,9 @@ ServidorRemoto=$MIRTO_SERVIDOR_REMOTO
 PortaRemota=$MIRTO_PORTA_REMOTA
 BancoRemoto=$MIRTO_BANCO_REMOTO
 UsuarioRemoto=$MIRTO_USUARIO_REMOTO
+UsarTLS=sim
+ArquivoCA=$MIRTO_CA_REMOTA
+NomeServidorTLS=127.0.0.1
 EnderecoTesteInternet=127.0.0.1
 PortaTesteInternet=$MIRTO_PORTA_REMOTA
 INI

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql libmariadb-dev openssl
   qt6-multimedia-dev qt6-svg-dev qtkeychain-qt6-dev libgl-dev libssl-dev
   qt6-webengine-dev
   mariadb-server mariadb-client

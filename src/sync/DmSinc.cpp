@@ -1,6 +1,7 @@
 #include "DmSinc.h"
 
 #include "AppError.h"
+#include "ConexaoSegura.h"
 #include "DmPrincipal.h"
 #include "Registry.h"
 #include "VerificadorSenha.h"
@@ -88,8 +89,14 @@ void TdmSinc::aplicarConfiguracao(const ConfigCentral &config)
     // Seconds. A dead server or a lost link ends the operation with the
     // driver's message instead of holding the run forever; the read limit
     // leaves room for the largest download set.
-    c.setConnectOptions(QStringLiteral(
-        "MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120"));
+    QString opcoes = QStringLiteral(
+        "MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120");
+    // TLS with the server verified around every physical connection, and a
+    // credential store that could not be read refusing every connection.
+    const QString opcoesTls = ConexaoSegura::aplicar(c, config);
+    if (!opcoesTls.isEmpty())
+        opcoes += QLatin1Char(';') + opcoesTls;
+    c.setConnectOptions(opcoes);
 }
 
 // ---------------------------------------------------------------------------

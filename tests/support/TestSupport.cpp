@@ -74,6 +74,7 @@ bool CentralDbFixture::readServer(CentralSettings *out, QString *error)
     out->user = values.value(QStringLiteral("MIRTO_USUARIO_REMOTO"));
     out->password = values.value(QStringLiteral("MIRTO_SENHA_REMOTA"));
     out->database = values.value(QStringLiteral("MIRTO_BANCO_REMOTO"));
+    out->ca = values.value(QStringLiteral("MIRTO_CA_REMOTA"));
     if (out->host.isEmpty() || out->user.isEmpty()) {
         *error = QStringLiteral("incomplete central settings in %1").arg(path);
         return false;

@@ -39,6 +39,9 @@ struct CentralSettings {
     QString user;
     QString password;
     QString database;
+    // The PEM certificate of the authority that signed the server's TLS
+    // certificate (the start script's test authority).
+    QString ca;
 };
 
 class CentralDbFixture {

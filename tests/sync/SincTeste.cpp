@@ -168,6 +168,7 @@ AmbienteSinc::AmbienteSinc(bool demo) : m_central(demo)
         c.setUserName(s.user);
         c.setPassword(s.password);
         c.setDatabaseName(s.database);
+        c.setConnectOptions(QStringLiteral("SSL_CA=") + s.ca);
         if (!c.open()) {
             m_erro = c.lastError().text();
             return;
@@ -205,6 +206,10 @@ ConfigCentral AmbienteSinc::config() const
     c.BancoRemoto = s.database;
     c.UsuarioRemoto = s.user;
     c.SenhaRemota = s.password;
+    // Over TLS, the server verified against the test authority, as for a
+    // server that is not on loopback.
+    c.UsarTLS = true;
+    c.ArquivoCA = s.ca;
     c.EnderecoTesteInternet = QStringLiteral("127.0.0.1");
     c.PortaTesteInternet = m_sonda.serverPort();
     return c;

@@ -31,6 +31,8 @@ QString escreverIni(AmbienteSinc &amb, int portaSonda)
     ini.setValue(QStringLiteral("PortaRemota"), c.PortaRemota);
     ini.setValue(QStringLiteral("BancoRemoto"), c.BancoRemoto);
     ini.setValue(QStringLiteral("UsuarioRemoto"), c.UsuarioRemoto);
+    ini.setValue(QStringLiteral("UsarTLS"), QStringLiteral("sim"));
+    ini.setValue(QStringLiteral("ArquivoCA"), c.ArquivoCA);
     ini.setValue(QStringLiteral("EnderecoTesteInternet"), QStringLiteral("127.0.0.1"));
     ini.setValue(QStringLiteral("PortaTesteInternet"), portaSonda);
     ini.endGroup();

@@ -26,6 +26,12 @@ void SqlConnection::setUserName(const QString &u) { QMutexLocker l(&m_mutex); m_
 void SqlConnection::setPassword(const QString &p) { QMutexLocker l(&m_mutex); m_password = p; }
 void SqlConnection::setConnectOptions(const QString &o) { QMutexLocker l(&m_mutex); m_options = o; }
 void SqlConnection::setInitStatements(const QStringList &s) { QMutexLocker l(&m_mutex); m_init = s; }
+void SqlConnection::setOpenChecks(BeforeOpen before, AfterOpen after)
+{
+    QMutexLocker l(&m_mutex);
+    m_beforeOpen = std::move(before);
+    m_afterOpen = std::move(after);
+}
 
 QString SqlConnection::driver() const { QMutexLocker l(&m_mutex); return m_driver; }
 QString SqlConnection::databaseName() const { QMutexLocker l(&m_mutex); return m_databaseName; }
@@ -101,8 +107,12 @@ void SqlConnection::open()
     QString driver, dbName, host, user, password, options;
     int port;
     QStringList init;
+    BeforeOpen beforeOpen;
+    AfterOpen afterOpen;
     {
         QMutexLocker l(&m_mutex);
+        beforeOpen = m_beforeOpen;
+        afterOpen = m_afterOpen;
         driver = m_driver;
         dbName = m_databaseName;
         host = m_host;
@@ -123,8 +133,18 @@ void SqlConnection::open()
     db.setUserName(user);
     db.setPassword(password);
     db.setConnectOptions(options);
+    if (beforeOpen)
+        beforeOpen();
     if (!db.open())
         throw AppError(messageOf(db.lastError()));
+    if (afterOpen) {
+        try {
+            afterOpen(db);
+        } catch (...) {
+            db.close();
+            throw;
+        }
+    }
     for (const QString &stmt : init) {
         QSqlQuery q(db);
         if (!q.exec(stmt)) {

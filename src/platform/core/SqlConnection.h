@@ -38,6 +38,13 @@ public:
     void setConnectOptions(const QString &options);
     // Statements run right after a physical connection opens (pragmas).
     void setInitStatements(const QStringList &statements);
+    // Checks made around every physical connection of every thread: `before`
+    // runs before the connection is attempted, `after` right after it opened
+    // and before any statement runs on it (the connection is closed again
+    // when it raises). Either may be empty; both raise AppError to refuse.
+    using BeforeOpen = std::function<void()>;
+    using AfterOpen = std::function<void(QSqlDatabase &)>;
+    void setOpenChecks(BeforeOpen before, AfterOpen after);
 
     QString driver() const;
     QString databaseName() const;
@@ -79,6 +86,8 @@ private:
     QString m_password;
     QString m_options;
     QStringList m_init;
+    BeforeOpen m_beforeOpen;
+    AfterOpen m_afterOpen;
     QHash<QThread *, PerThread *> m_threads;
     std::unique_ptr<QObject> m_context;
     static QAtomicInt s_serial;
