@@ -9,6 +9,7 @@
 // The database is filled by this program and then measured by a fresh copy
 // of it (--medir DIR), so the peak memory is that of the screen alone.
 
+#include "ApoioBenchLista.h"
 #include "DmCadastroProduto.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
@@ -40,39 +41,7 @@ namespace {
 
 QTextStream saida(stdout);
 
-// "VmHWM" (peak) or "VmRSS" (current) of this process, in megabytes.
-double memoriaMb(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n')) {
-        if (linha.startsWith(campo)) {
-            const QList<QByteArray> partes = linha.simplified().split(' ');
-            return partes.value(1).toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
-QByteArray jpegDeRuido(int lado, quint32 semente)
-{
-    QImage img(lado, lado, QImage::Format_RGB32);
-    QRandomGenerator g(semente);
-    const QRgb base = qRgb(g.bounded(256), g.bounded(256), g.bounded(256));
-    for (int y = 0; y < lado; ++y) {
-        QRgb *linha = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < lado; ++x) {
-            const int r = qBound(0, qRed(base) + int(g.bounded(90)) - 45, 255);
-            linha[x] = qRgb(r, (qGreen(base) + x) % 256, (qBlue(base) + y + int(g.bounded(60))) % 256);
-        }
-    }
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    QImageWriter(&b, "jpg").write(img);
-    return bytes;
-}
+using bench::memoriaMb;
 
 // Fills <pasta>/bd/mirto.s3db with `n` products, each with its own photo
 // bytes (a few dozen pictures, each stored with a tag so no two rows
@@ -90,14 +59,7 @@ bool preparar(const QString &pasta, int n)
     QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
 
     // Pictures of about 30 KB.
-    int lado = 150;
-    for (int tentativa = 0; tentativa < 4; ++tentativa) {
-        const double tamanho = jpegDeRuido(lado, 1).size();
-        lado = qBound(40, int(lado * std::sqrt(30000.0 / tamanho)), 800);
-    }
-    QVector<QByteArray> fotos;
-    for (int i = 0; i < 48; ++i)
-        fotos << jpegDeRuido(lado, quint32(i + 1));
+    const QVector<QByteArray> fotos = bench::fotosDe(48, 30000.0);
     qint64 soma = 0;
     for (const QByteArray &f : fotos)
         soma += f.size();
@@ -118,13 +80,7 @@ bool preparar(const QString &pasta, int n)
         for (int i = 0; i < n; ++i) {
             // Codes in an order different from the insertion order.
             const int codigo = int((qint64(i) * 7919) % n) + 1;
-            // A comment segment right after the start marker makes each
-            // row's bytes its own, still a valid JPEG.
-            QByteArray foto = fotos[i % fotos.size()];
-            const QByteArray marca = QByteArray::number(i);
-            QByteArray comentario("\xFF\xFE", 2);
-            comentario.append(char(0)).append(char(marca.size() + 2)).append(marca);
-            foto.insert(2, comentario);
+            const QByteArray foto = bench::fotoUnica(fotos, i);
             q.bindValue(0, i + 1);
             q.bindValue(1, QStringLiteral("%1").arg(codigo, 6, 10, QLatin1Char('0')));
             q.bindValue(2, QStringLiteral("REF-%1").arg(g.bounded(100000)));

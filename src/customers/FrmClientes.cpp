@@ -120,8 +120,7 @@ void TfrmClientes::FormShow()
 {
     m_tabs->actMudarAba(m_tbListaItem);
     // The list is not searched again: it shows the last search result.
-    if (TdmPrincipal *dm = dmPrincipal())
-        m_modelo->carregar(dm->qryClienteLista);
+    m_modelo->carregar(dmPrincipal());
 }
 
 void TfrmClientes::FormClose()
@@ -139,7 +138,7 @@ void TfrmClientes::btnPesquisarClick()
         return;
     }
     dmPrincipal()->ListarClientes(texto);
-    m_modelo->carregar(dmPrincipal()->qryClienteLista);
+    m_modelo->carregar(dmPrincipal());
 }
 
 void TfrmClientes::img_fecharClick()
@@ -170,20 +169,7 @@ void TfrmClientes::img_add_clienteClick()
 
 bool TfrmClientes::posicionarLista(int linha, const QString &guid)
 {
-    DataSet &lista = dmPrincipal()->qryClienteLista;
-    if (!lista.active())
-        return false;
-    lista.first();
-    for (int i = 0; i < linha && !lista.eof(); ++i)
-        lista.next();
-    if (!lista.eof() && lista.asString(QStringLiteral("GUID")) == guid)
-        return true;
-    // The search was run again elsewhere: find the customer by its GUID.
-    for (lista.first(); !lista.eof(); lista.next()) {
-        if (lista.asString(QStringLiteral("GUID")) == guid)
-            return true;
-    }
-    return false;
+    return dmPrincipal()->posicionarCliente(linha, guid);
 }
 
 void TfrmClientes::lvClientesItemClick(const QModelIndex &index)

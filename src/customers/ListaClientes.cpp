@@ -1,79 +1,58 @@
 #include "ListaClientes.h"
 
-#include "DataSet.h"
+#include "DmPrincipal.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
 TModeloClientes::TModeloClientes(QObject *parent) : QAbstractListModel(parent) {}
 
-void TModeloClientes::carregar(DataSet &lista)
+void TModeloClientes::carregar(TdmPrincipal *dm)
+{
+    if (m_dm != dm) {
+        if (m_dm)
+            disconnect(m_dm, nullptr, this, nullptr);
+        m_dm = dm;
+        // The search is shared by several screens: when one of them runs it
+        // again, the rows here are those of the new search.
+        if (dm)
+            connect(dm, &TdmPrincipal::clientesListados, this, &TModeloClientes::recarregar);
+    }
+    recarregar();
+}
+
+void TModeloClientes::recarregar()
 {
     beginResetModel();
-    m_linhas.clear();
-    m_miniaturas.clear();
-    if (lista.active()) {
-        m_linhas.reserve(lista.recordCount());
-        for (lista.first(); !lista.eof(); lista.next()) {
-            m_linhas.append({lista.asString(QStringLiteral("GUID")), lista.asString(QStringLiteral("RAZAO")),
-                             lista.asString(QStringLiteral("FANTASIA")), lista.asString(QStringLiteral("FONE")),
-                             lista.asString(QStringLiteral("NOME_CIDADE")), lista.asBytes(QStringLiteral("FOTO"))});
-        }
-        lista.first();
-    }
+    m_total = m_dm ? m_dm->totalClientesListados() : 0;
+    m_fotos.limpar();
     endResetModel();
 }
 
 int TModeloClientes::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_linhas.size());
-}
-
-QPixmap TModeloClientes::miniatura(const QByteArray &foto, int lado)
-{
-    if (foto.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(foto);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buffer);
-    leitor.setAutoTransform(true);
-    const QSize original = leitor.size();
-    if (original.isValid() && (original.width() > lado || original.height() > lado))
-        leitor.setScaledSize(original.scaled(lado, lado, Qt::KeepAspectRatioByExpanding));
-    const QImage imagem = leitor.read();
-    if (imagem.isNull())
-        return {};
-    return QPixmap::fromImage(imagem);
+    return parent.isValid() ? 0 : m_total;
 }
 
 QVariant TModeloClientes::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_linhas.size())
+    if (!index.isValid() || index.row() >= m_total || !m_dm)
         return {};
-    const Linha &l = m_linhas[index.row()];
+    const int linha = index.row();
     switch (role) {
     case Qt::DisplayRole:
-    case PapelFantasia: return l.fantasia;
-    case PapelGuid: return l.guid;
-    case PapelRazao: return l.razao;
-    case PapelFone: return l.fone;
-    case PapelCidade: return l.cidade;
-    case Qt::ToolTipRole: return l.razao;
-    case PapelFoto: {
-        if (l.foto.isEmpty())
-            return QPixmap();
-        // Rows of one customer share the picture: keyed by the customer.
-        const QString chave = l.guid + QLatin1Char('/') + QString::number(l.foto.size());
-        if (QPixmap *pm = m_miniaturas.object(chave))
-            return *pm;
-        auto *pm = new QPixmap(miniatura(l.foto, LadoFoto * 2));
-        const QPixmap copia = *pm;
-        m_miniaturas.insert(chave, pm);
-        return copia;
-    }
+    case PapelFantasia: return m_dm->resumoCliente(linha).fantasia;
+    case PapelGuid: return m_dm->resumoCliente(linha).guid;
+    case PapelRazao:
+    case Qt::ToolTipRole: return m_dm->resumoCliente(linha).razao;
+    case PapelFone: return m_dm->resumoCliente(linha).fone;
+    case PapelCidade: return m_dm->resumoCliente(linha).cidade;
+    case PapelChaveCliente: return m_dm->chaveCliente(linha);
+    case PapelFoto:
+        // Read and decoded when first drawn, at twice the drawn size (sharp
+        // on dense screens), and kept within the cache's bound.
+        return m_fotos.obter(m_dm->chaveCliente(linha), LadoFoto * 2,
+                             [&] { return m_dm->fotoCliente(linha); });
     default: return {};
     }
 }

@@ -6,9 +6,6 @@
 #include "Registry.h"
 
 #include <QLocale>
-#include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <cmath>
 
 namespace {
@@ -28,12 +25,6 @@ QString linhas(const QStringList &l)
     return l.join(QLatin1Char('\n'));
 }
 
-void executar(QSqlQuery &q)
-{
-    if (!q.exec())
-        throw AppError(SqlConnection::messageOf(q.lastError()));
-}
-
 } // namespace
 
 const QString TdmCadastroProduto::SqlProdutosLista =
@@ -49,7 +40,9 @@ TdmCadastroProduto::TdmCadastroProduto(TdmPrincipal *principal, QObject *parent)
       qryProdutoPreco_FIXO(conexaoLocal(principal), QStringLiteral("qryProdutoPreco_FIXO")),
       qryProdutoTabelaPreco(conexaoLocal(principal), QStringLiteral("qryProdutoTabelaPreco")),
       qryEditaFoto(conexaoLocal(principal), QStringLiteral("qryEditaFoto")),
-      m_dm(principal)
+      m_dm(principal),
+      m_lista(QStringLiteral("rowid"),
+              QStringLiteral("select ID, CODIGO, REFERENCIA, DESCRICAO, ESTOQUE from PRODUTOS where rowid = ?"))
 {
     setObjectName(QStringLiteral("dmCadastroProduto"));
     qryProdutosLista.setSql(SqlProdutosLista);
@@ -80,103 +73,46 @@ void TdmCadastroProduto::ListarProdutos(const QString &chavePesquisa)
 {
     qryProdutosLista.close();
     qryProdutosLista.setParam(kChavePesquisa, chavePesquisa.isNull() ? QStringLiteral("") : chavePesquisa);
-    m_blocos.clear();
-    m_chaves.clear();
-
+    m_lista.limpar();
     // The search's own text, asking for the row keys instead of every
     // column: same condition, same order, and no picture is read.
-    static const QRegularExpression inicio(QStringLiteral(R"(^\s*select\s+\*\s+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QString sql = qryProdutosLista.sql();
-    sql.replace(inicio, QStringLiteral("select rowid "));
-    int marcas = 0;
-    const QString marca = QLatin1Char(':') + kChavePesquisa;
-    for (qsizetype i = sql.indexOf(marca); i >= 0; i = sql.indexOf(marca, i)) {
-        sql.replace(i, marca.size(), QStringLiteral("?"));
-        ++marcas;
-    }
-    QSqlQuery &q = dm()->connLocal.statement(sql);
-    const QString chave = qryProdutosLista.param(kChavePesquisa).toString();
-    for (int i = 0; i < marcas; ++i)
-        q.bindValue(i, chave);
-    executar(q);
-    while (q.next())
-        m_chaves.append(q.value(0).toLongLong());
-    q.finish();
-}
-
-qint64 TdmCadastroProduto::chaveDe(int linha) const
-{
-    return linha >= 0 && linha < m_chaves.size() ? m_chaves[linha] : -1;
+    m_lista.pesquisar(qryProdutosLista);
 }
 
 TdmCadastroProduto::Resumo TdmCadastroProduto::resumo(int linha)
 {
-    if (chaveDe(linha) < 0)
+    const QVariant chave = m_lista.chave(linha);
+    if (!chave.isValid())
         return {};
-    const int numero = linha / TamanhoBloco;
-    if (Bloco *b = m_blocos.object(numero))
-        return b->linhas.value(linha % TamanhoBloco);
-
-    // One block of rows, each read by its key with one prepared statement.
-    auto *bloco = new Bloco;
-    QSqlQuery &q = dm()->connLocal.statement(
-        QStringLiteral("select ID, CODIGO, REFERENCIA, DESCRICAO, ESTOQUE from PRODUTOS where rowid = ?"));
-    const int primeira = numero * TamanhoBloco;
-    const int ultima = qMin(int(m_chaves.size()), primeira + TamanhoBloco);
-    bloco->linhas.reserve(ultima - primeira);
-    for (int i = primeira; i < ultima; ++i) {
-        Resumo r;
-        r.chave = m_chaves[i];
-        q.bindValue(0, r.chave);
-        executar(q);
-        if (q.next()) {
-            r.id = q.value(0).toInt();
-            r.codigo = q.value(1).toString();
-            r.referencia = q.value(2).toString();
-            r.descricao = q.value(3).toString();
-            r.estoque = q.value(4).toDouble();
-        }
-        q.finish();
-        bloco->linhas.append(r);
-    }
-    const Resumo r = bloco->linhas.value(linha - primeira);
-    m_blocos.insert(numero, bloco);
+    const QVector<QVariant> v = m_lista.resumo(linha);
+    Resumo r;
+    r.chave = chave.toLongLong();
+    r.id = v.value(0).toInt();
+    r.codigo = v.value(1).toString();
+    r.referencia = v.value(2).toString();
+    r.descricao = v.value(3).toString();
+    r.estoque = v.value(4).toDouble();
     return r;
 }
 
 QByteArray TdmCadastroProduto::foto(int linha)
 {
-    const qint64 chave = chaveDe(linha);
-    if (chave < 0)
-        return {};
-    QSqlQuery &q = dm()->connLocal.statement(QStringLiteral("select FOTO from PRODUTOS where rowid = ?"));
-    q.bindValue(0, chave);
-    executar(q);
-    const QByteArray bytes = q.next() ? q.value(0).toByteArray() : QByteArray();
-    q.finish();
-    return bytes;
+    return m_lista.ler(linha, QStringLiteral("select FOTO from PRODUTOS where rowid = ?")).value(0).toByteArray();
 }
 
 TdmCadastroProduto::Produto TdmCadastroProduto::produto(int linha)
 {
     Produto p;
-    const qint64 chave = chaveDe(linha);
-    if (chave < 0)
+    const QVector<QVariant> v =
+        m_lista.ler(linha, QStringLiteral("select ID, GUID, DESCRICAO, PRECO_VENDA, FOTO from PRODUTOS where rowid = ?"));
+    if (v.isEmpty())
         return p;
-    QSqlQuery &q = dm()->connLocal.statement(
-        QStringLiteral("select ID, GUID, DESCRICAO, PRECO_VENDA, FOTO from PRODUTOS where rowid = ?"));
-    q.bindValue(0, chave);
-    executar(q);
-    if (q.next()) {
-        p.existe = true;
-        p.id = q.value(0).toInt();
-        p.guid = q.value(1).toString();
-        p.descricao = q.value(2).toString();
-        p.precoVenda = q.value(3).toDouble();
-        p.foto = q.value(4).toByteArray();
-    }
-    q.finish();
+    p.existe = true;
+    p.id = v.value(0).toInt();
+    p.guid = v.value(1).toString();
+    p.descricao = v.value(2).toString();
+    p.precoVenda = v.value(3).toDouble();
+    p.foto = v.value(4).toByteArray();
     return p;
 }
 

@@ -10,10 +10,10 @@
 // texts of a row are read when the row is asked for (in blocks, kept in a
 // bounded cache) and its picture only when the screen draws it.
 
+#include "ConsultaPorChaves.h"
 #include "DataSet.h"
 
 #include <QByteArray>
-#include <QCache>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -40,7 +40,7 @@ public:
         QString codigo, referencia, descricao;
         double estoque = 0;
     };
-    int totalListado() const { return int(m_chaves.size()); }
+    int totalListado() const { return m_lista.total(); }
     // Row `linha` of the last search; an empty summary outside it.
     Resumo resumo(int linha);
     // The stored picture of row `linha` (empty when it has none), read now.
@@ -103,16 +103,11 @@ public:
     static const QString SqlProdutosLista;
 
 private:
-    struct Bloco {
-        QVector<Resumo> linhas;
-    };
-    static constexpr int TamanhoBloco = 64;
     TdmPrincipal *dm() const;
-    qint64 chaveDe(int linha) const;
 
     TdmPrincipal *m_dm;
-    QVector<qint64> m_chaves;
-    QCache<int, Bloco> m_blocos{64};   // 64 blocks of 64 rows at most
+    // The last search: row keys, texts in blocks.
+    ConsultaPorChaves m_lista;
 };
 
 // The application-wide instance.

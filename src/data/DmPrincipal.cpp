@@ -6,10 +6,28 @@
 #include <QMutexLocker>
 #include <QUuid>
 
-const QString TdmPrincipal::SqlClienteLista = QStringLiteral(
+namespace {
+
+// The columns of the customer search.
+const QString kColunasClienteLista = QStringLiteral(
     "select pessoas.*, ibge.NOME_CIDADE, ibge.ID_CIDADE,\n"
     "       pessoas_fone.FONE, pessoas_fone.GUID as FONEGUID,\n"
-    "       pessoas_email.EMAIL, pessoas_email.GUID as EMAILGUID\n"
+    "       pessoas_email.EMAIL, pessoas_email.GUID as EMAILGUID\n");
+
+// One row of the customer search by its keys (the rowids of the customer,
+// its telephone row and its e-mail row; a NULL key joins nothing).
+const QString kPorChaves = QStringLiteral(
+    "from (select ? as PESSOA, ? as FONE, ? as EMAIL) chaves\n"
+    "join pessoas on pessoas.rowid = chaves.PESSOA\n"
+    "left outer join pessoas_fone on pessoas_fone.rowid = chaves.FONE\n"
+    "left outer join pessoas_email on pessoas_email.rowid = chaves.EMAIL\n"
+    "left outer join ibge on ibge.ID_CIDADE = pessoas.ID_IBGE");
+
+const QString kClienteCompleto = kColunasClienteLista + kPorChaves;
+
+} // namespace
+
+const QString TdmPrincipal::SqlClienteLista = kColunasClienteLista + QStringLiteral(
     "from pessoas\n"
     "left outer join pessoas_fone on pessoas_fone.GUID_PESSOA = pessoas.GUID\n"
     "left outer join pessoas_email on pessoas_email.GUID_PESSOA = pessoas.GUID\n"
@@ -18,7 +36,12 @@ const QString TdmPrincipal::SqlClienteLista = QStringLiteral(
     "   or pessoas.cnpj       like '%' || :chavePesquisa|| '%'\n"
     "   or pessoas.fantasia   like '%' || :chavePesquisa|| '%'");
 
-TdmPrincipal::TdmPrincipal(QObject *parent) : QObject(parent)
+TdmPrincipal::TdmPrincipal(QObject *parent)
+    : QObject(parent),
+      m_clientes(QStringLiteral("pessoas.rowid, pessoas_fone.rowid, pessoas_email.rowid"),
+                 QStringLiteral("select pessoas.GUID, pessoas.RAZAO, pessoas.FANTASIA, pessoas_fone.FONE, "
+                                "ibge.NOME_CIDADE\n")
+                     + kPorChaves)
 {
     setObjectName(QStringLiteral("dmPrincipal"));
     qryClienteLista.setSql(SqlClienteLista);
@@ -142,7 +165,61 @@ void TdmPrincipal::ListarClientes(const QString &chavePesquisa)
 {
     qryClienteLista.close();
     qryClienteLista.setParam(QStringLiteral("chavePesquisa"), chavePesquisa);
-    qryClienteLista.open();
+    m_clientes.limpar();
+    try {
+        // The search's own text asking for the keys of its rows; the record
+        // set then reads a row (every column) only when it is asked for.
+        m_clientes.pesquisar(qryClienteLista);
+        qryClienteLista.openDeferred(m_clientes.total(),
+                                     [this](int linha) { return m_clientes.ler(linha, kClienteCompleto); });
+    } catch (...) {
+        emit clientesListados();
+        throw;
+    }
+    emit clientesListados();
+}
+
+TdmPrincipal::ResumoCliente TdmPrincipal::resumoCliente(int linha)
+{
+    const QVariant chave = m_clientes.chave(linha);
+    if (!chave.isValid())
+        return {};
+    const QVector<QVariant> v = m_clientes.resumo(linha);
+    ResumoCliente r;
+    r.chave = chave.toLongLong();
+    r.guid = v.value(0).toString();
+    r.razao = v.value(1).toString();
+    r.fantasia = v.value(2).toString();
+    r.fone = v.value(3).toString();
+    r.cidade = v.value(4).toString();
+    return r;
+}
+
+QByteArray TdmPrincipal::fotoCliente(int linha)
+{
+    return m_clientes.ler(linha, QStringLiteral("select FOTO from PESSOAS where rowid = ?")).value(0).toByteArray();
+}
+
+bool TdmPrincipal::posicionarCliente(int linha, const QString &guid)
+{
+    if (!qryClienteLista.active())
+        return false;
+    int alvo = -1;
+    if (linha >= 0 && linha < totalClientesListados() && resumoCliente(linha).guid == guid) {
+        alvo = linha;
+    } else {
+        // The search was run again elsewhere: the customer's first row.
+        for (int i = 0; i < totalClientesListados() && alvo < 0; ++i) {
+            if (resumoCliente(i).guid == guid)
+                alvo = i;
+        }
+    }
+    if (alvo < 0)
+        return false;
+    qryClienteLista.first();
+    for (int i = 0; i < alvo; ++i)
+        qryClienteLista.next();
+    return true;
 }
 
 void TdmPrincipal::EditarClienteSelecionado()

@@ -4,6 +4,7 @@
 // dashboard counts, and the customer and city searches that several screens
 // share. It has no screen.
 
+#include "ConsultaPorChaves.h"
 #include "DataSet.h"
 #include "Permissoes.h"
 #include "SqlConnection.h"
@@ -52,8 +53,35 @@ public:
     void apagarConta();
     void apagarDadosLocais();
 
+    // The customer search. qryClienteLista holds its rows as a record set
+    // whose current row is read only when one of its fields is asked for;
+    // what the lists show comes from resumoCliente (below). Both hold only
+    // the rows' keys, so "%" over thousands of customers with photos costs
+    // little memory.
     void ListarClientes(const QString &chavePesquisa);
     void EditarClienteSelecionado();
+
+    // What a customer list shows of row `linha` of the last customer search.
+    struct ResumoCliente {
+        qint64 chave = -1;   // the customer's row on the device (shared by its rows)
+        QString guid, razao, fantasia, fone, cidade;
+    };
+    int totalClientesListados() const { return m_clientes.total(); }
+    ResumoCliente resumoCliente(int linha);
+    // The customer's row key of row `linha` (as in its summary), read from
+    // the search's keys alone; -1 outside the search.
+    qint64 chaveCliente(int linha) const
+    {
+        const QVariant k = m_clientes.chave(linha);
+        return k.isValid() ? k.toLongLong() : -1;
+    }
+    // The stored picture of the customer of row `linha`, read now.
+    QByteArray fotoCliente(int linha);
+    // Makes row `linha` of the customer search its current row when it is
+    // still the customer `guid`; otherwise the first row of that customer.
+    // False, leaving the current row as it was, when the search holds no
+    // such customer.
+    bool posicionarCliente(int linha, const QString &guid);
     void ListarCidadeIbge(const QString &chavePesquisa);
     // The value of column `campo` of the municipality `CodigoIbge`; empty
     // when there is none. Only columns of IBGE are accepted.
@@ -80,6 +108,10 @@ public:
 
     static const QString SqlClienteLista;
 
+signals:
+    // The customer search was run again (its rows are new).
+    void clientesListados();
+
 private:
     int contar(DataSet &qry, const QString &sql);
 
@@ -90,6 +122,10 @@ private:
     DataSet qryContaContasReceber{&connLocal, QStringLiteral("qryContaContasReceber")};
     DataSet qryVerificaDB{&connLocal, QStringLiteral("qryVerificaDB")};
     DataSet qryPesquisaAleatoria{&connLocal, QStringLiteral("qryPesquisaAleatoria")};
+
+    // The keys of the customer search's rows: the customer, its telephone
+    // row and its e-mail row.
+    ConsultaPorChaves m_clientes;
 };
 
 // The application-wide instance.

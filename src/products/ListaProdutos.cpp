@@ -1,7 +1,6 @@
 #include "ListaProdutos.h"
 
 #include "DmCadastroProduto.h"
-#include "ListaClientes.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -21,7 +20,7 @@ void TModeloProdutos::recarregar(TdmCadastroProduto *dm)
     beginResetModel();
     m_dm = dm;
     m_total = dm ? dm->totalListado() : 0;
-    m_fotos.clear();
+    m_fotos.limpar();
     endResetModel();
 }
 
@@ -42,19 +41,10 @@ QVariant TModeloProdutos::data(const QModelIndex &index, int role) const
     case PapelCodigo: return m_dm->resumo(linha).codigo;
     case PapelReferencia: return m_dm->resumo(linha).referencia;
     case PapelEstoque: return m_dm->resumo(linha).estoque;
-    case PapelFoto: {
-        const qint64 chave = m_dm->resumo(linha).chave;
-        if (QPixmap *pm = m_fotos.object(chave))
-            return *pm;
-        // Read and decoded now, at twice the drawn size (sharp on dense
-        // screens), and kept within the cache's bound.
-        auto *pm = new QPixmap(TModeloClientes::miniatura(m_dm->foto(linha), LadoFoto * 2));
-        ++m_decodificadas;
-        const QPixmap copia = *pm;
-        const int custo = qMax(1, int(qint64(pm->width()) * pm->height() * 4 / 1024));
-        m_fotos.insert(chave, pm, custo);
-        return copia;
-    }
+    case PapelFoto:
+        // Read and decoded when first drawn, at twice the drawn size (sharp
+        // on dense screens), and kept within the cache's bound.
+        return m_fotos.obter(m_dm->resumo(linha).chave, LadoFoto * 2, [&] { return m_dm->foto(linha); });
     default: return {};
     }
 }

@@ -10,8 +10,9 @@
 // in a cache bounded in memory, so a catalogue of tens of thousands of
 // products with photos scrolls in little memory.
 
+#include "Miniaturas.h"
+
 #include <QAbstractListModel>
-#include <QCache>
 #include <QPixmap>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -42,14 +43,13 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // Pictures decoded so far (for the benchmark and the tests).
-    int fotosDecodificadas() const { return m_decodificadas; }
-    int fotosEmCache() const { return m_fotos.count(); }
+    int fotosDecodificadas() const { return m_fotos.decodificadas(); }
+    int fotosEmCache() const { return m_fotos.emCache(); }
 
 private:
     QPointer<TdmCadastroProduto> m_dm;
     int m_total = 0;
-    mutable QCache<qint64, QPixmap> m_fotos{LimiteCacheKb};
-    mutable int m_decodificadas = 0;
+    mutable CacheMiniaturas m_fotos{LimiteCacheKb};
 };
 
 class TDelegateProduto : public QStyledItemDelegate {

@@ -141,8 +141,7 @@ void TfrmContasReceber::FormShow()
 {
     m_tabs->actMudarAba(m_tbListaClientes);
     // The list shows the last result of the shared customer search.
-    if (TdmPrincipal *principal = dmPrincipal())
-        m_clientes->carregar(principal->qryClienteLista);
+    m_clientes->carregar(dmPrincipal());
 }
 
 void TfrmContasReceber::FormKeyUp(int &key)
@@ -160,25 +159,12 @@ void TfrmContasReceber::btnPesquisarClick()
         return;
     }
     dmPrincipal()->ListarClientes(texto);
-    m_clientes->carregar(dmPrincipal()->qryClienteLista);
+    m_clientes->carregar(dmPrincipal());
 }
 
 bool TfrmContasReceber::posicionarCliente(int linha, const QString &guid)
 {
-    DataSet &lista = dmPrincipal()->qryClienteLista;
-    if (!lista.active())
-        return false;
-    lista.first();
-    for (int i = 0; i < linha && !lista.eof(); ++i)
-        lista.next();
-    if (!lista.eof() && lista.asString(QStringLiteral("GUID")) == guid)
-        return true;
-    // The search was run again elsewhere: find the customer by its GUID.
-    for (lista.first(); !lista.eof(); lista.next()) {
-        if (lista.asString(QStringLiteral("GUID")) == guid)
-            return true;
-    }
-    return false;
+    return dmPrincipal()->posicionarCliente(linha, guid);
 }
 
 void TfrmContasReceber::lvClientesItemClick(const QModelIndex &index)

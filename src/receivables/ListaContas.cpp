@@ -134,13 +134,15 @@ void TClientesDaConta::marcarPrimeiros()
     const QAbstractItemModel *m = sourceModel();
     if (!m)
         return;
-    QSet<QString> vistos;
+    // By the customer's row key, which the search holds for every row: no
+    // row is read to tell a customer's first row.
+    QSet<qint64> vistos;
     const int n = m->rowCount();
     m_primeiro.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const QString g = m->index(i, 0).data(TModeloClientes::PapelGuid).toString();
-        m_primeiro.append(g.isEmpty() || !vistos.contains(g));
-        vistos.insert(g);
+        const qint64 chave = m->index(i, 0).data(TModeloClientes::PapelChaveCliente).toLongLong();
+        m_primeiro.append(!vistos.contains(chave));
+        vistos.insert(chave);
     }
 }
 

@@ -75,6 +75,8 @@ private slots:
     void pesquisaCurtaRecusada();
     void clienteComDoisTelefonesListadoDuasVezes();
     void listaMostraNomesTelefoneCidadeEFoto();
+    void listaLeFotosSoDasLinhasDesenhadas();
+    void listaSegueOutraPesquisaEEditaOClienteTocado();
 
     void documento_data();
     void documento();
@@ -404,6 +406,69 @@ void TstFrmClientes::listaMostraNomesTelefoneCidadeEFoto()
     // Rows fill the list's width and never scroll sideways.
     QCOMPARE(lv->visualRect(modelo->index(0, 0)).width(), lv->viewport()->width());
     QCOMPARE(lv->horizontalScrollBar()->isVisible(), false);
+}
+
+void TstFrmClientes::listaLeFotosSoDasLinhasDesenhadas()
+{
+    // 120 customers with photos; the first has two telephones (two rows,
+    // one picture).
+    QImage img(300, 300, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QByteArray foto = imagemParaJpeg(img);
+    for (int i = 0; i < 120; ++i)
+        inserirCliente(u"{G%1}"_s.arg(i, 3, 10, QLatin1Char('0')), u"Padaria %1"_s.arg(i, 3, 10, QLatin1Char('0')),
+                       u"Pão %1"_s.arg(i), QString(), {}, u"F"_s, foto);
+    inserirContato(u"PESSOAS_FONE"_s, u"{F1}"_s, u"{G000}"_s, u"(41) 3333-4444"_s);
+    inserirContato(u"PESSOAS_FONE"_s, u"{F2}"_s, u"{G000}"_s, u"(41) 9 9999-8888"_s);
+    pesquisar(u"Padaria"_s);
+    auto *lv = achar<QListView>(u"lvClientes"_s);
+    lv->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const TModeloClientes *modelo = m_form->modeloClientes();
+    QCOMPARE(modelo->rowCount(), 121);
+
+    // Only the rows on screen had their picture read, and a customer's
+    // rows share one picture.
+    const int naTela = lv->viewport()->height() / TModeloClientes::AlturaLinha + 2;
+    QVERIFY2(modelo->fotosDecodificadas() > 0 && modelo->fotosDecodificadas() <= naTela,
+             qPrintable(QString::number(modelo->fotosDecodificadas())));
+    int linhasG000 = 0;
+    for (int i = 0; i < 4; ++i)
+        linhasG000 += modelo->index(i, 0).data(TModeloClientes::PapelGuid).toString() == u"{G000}"_s;
+    QCOMPARE(linhasG000, 2);
+    const int antes = modelo->fotosDecodificadas();
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!modelo->index(i, 0).data(TModeloClientes::PapelFoto).value<QPixmap>().isNull());
+    QCOMPARE(modelo->fotosDecodificadas(), antes);
+    // Scaled to the row's picture, not kept at the stored size.
+    const QPixmap pm = modelo->index(0, 0).data(TModeloClientes::PapelFoto).value<QPixmap>();
+    QCOMPARE(pm.width(), TModeloClientes::LadoFoto * 2);
+
+    // The bottom of the list: its rows are read, texts and pictures.
+    lv->scrollToBottom();
+    lv->viewport()->repaint();
+    QCoreApplication::processEvents();
+    QVERIFY(modelo->fotosDecodificadas() > antes);
+    QCOMPARE(modelo->index(120, 0).data(TModeloClientes::PapelRazao).toString(), u"Padaria 119"_s);
+}
+
+void TstFrmClientes::listaSegueOutraPesquisaEEditaOClienteTocado()
+{
+    inserirCliente(kGuidA, u"Padaria Pão Quente"_s, u"Pão Quente"_s, kCpfValido);
+    inserirCliente(kGuidB, u"Mercado Central"_s, u"Central"_s, kCnpjValido);
+    pesquisar(u"Padaria"_s);
+    QCOMPARE(m_form->modeloClientes()->rowCount(), 1);
+
+    // Another screen runs the shared search: this list shows its rows, and
+    // a tap edits the customer shown, not the one of the earlier search.
+    m_dm->ListarClientes(u"Mercado"_s);
+    const QModelIndex idx = m_form->modeloClientes()->index(0, 0);
+    QCOMPARE(m_form->modeloClientes()->rowCount(), 1);
+    QCOMPARE(idx.data(TModeloClientes::PapelGuid).toString(), kGuidB);
+    clicarLinha(0);
+    QCOMPARE(pagina(), m_form->tbEditaItem());
+    QCOMPARE(edit(u"edtRazaoSocial"_s)->text(), u"Mercado Central"_s);
+    QCOMPARE(m_dm->qryClienteDetalhe.asString(u"GUID"_s), kGuidB);
 }
 
 // ---------------------------------------------------------------- checks

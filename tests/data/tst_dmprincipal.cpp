@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -20,6 +21,30 @@ class TstDmPrincipal : public QObject {
     {
         QSqlQuery q(m_dm->connLocal.database());
         QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+
+    // Customers for the searches below: two telephones and two e-mails
+    // (four rows), nothing joined, a photo, and enough others to span
+    // several blocks of the lazy reading.
+    void inserirClientesVariados()
+    {
+        exec(QStringLiteral("insert into PESSOAS (GUID, RAZAO, FANTASIA, CNPJ, ID_IBGE, FOTO) values "
+                            "('{A}', 'Ana Souza', 'Mercearia da Ana', '123.456.789-09', 4106902, x'FFD8FFE0'),"
+                            "('{B}', 'Bruno Lima', 'Bar do Bruno', '11.222.333/0001-81', NULL, NULL),"
+                            "('{C}', NULL, 'Casa Sem Razão', NULL, 3550308, NULL)"));
+        exec(QStringLiteral("insert into PESSOAS_FONE (GUID, GUID_PESSOA, FONE) values "
+                            "('{F1}', '{A}', '(41) 3333-4444'), ('{F2}', '{A}', '(41) 9 9999-8888'),"
+                            "('{F3}', '{C}', '(11) 2222-1111')"));
+        exec(QStringLiteral("insert into PESSOAS_EMAIL (GUID, GUID_PESSOA, EMAIL) values "
+                            "('{E1}', '{A}', 'ana@x.com'), ('{E2}', '{A}', 'ana2@x.com')"));
+        QSqlQuery q(m_dm->connLocal.database());
+        QVERIFY(q.prepare(QStringLiteral("insert into PESSOAS (GUID, RAZAO, FANTASIA) values (?, ?, ?)")));
+        for (int i = 0; i < 150; ++i) {
+            q.bindValue(0, QStringLiteral("{X%1}").arg(i));
+            q.bindValue(1, QStringLiteral("Cliente %1").arg(i));
+            q.bindValue(2, QStringLiteral("Loja %1").arg(i));
+            QVERIFY(q.exec());
+        }
     }
 
 private slots:
@@ -122,6 +147,110 @@ private slots:
         QCOMPARE(m_dm->qryClienteLista.recordCount(), 3);
         m_dm->ListarClientes(QStringLiteral("ninguém"));
         QVERIFY(m_dm->qryClienteLista.isEmpty());
+    }
+
+    void customerSearchReadLazilyListsWhatTheFullSearchLists_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("everyone") << QStringLiteral("%") << 156;
+        QTest::newRow("empty key") << QString() << 156;
+        QTest::newRow("one customer, four rows") << QStringLiteral("ana") << 4;
+        QTest::newRow("by document") << QStringLiteral("0001-81") << 1;
+        QTest::newRow("by trade name only") << QStringLiteral("Sem Raz") << 1;
+        QTest::newRow("nobody") << QStringLiteral("ninguém") << 0;
+    }
+    void customerSearchReadLazilyListsWhatTheFullSearchLists()
+    {
+        QFETCH(QString, chave);
+        QFETCH(int, linhas);
+        inserirClientesVariados();
+        DataSet completa(&m_dm->connLocal, QStringLiteral("completa"));
+        completa.setSql(TdmPrincipal::SqlClienteLista);
+        completa.setParam(QStringLiteral("chavePesquisa"), chave);
+        completa.open();
+        QCOMPARE(completa.recordCount(), linhas);
+
+        m_dm->ListarClientes(chave);
+        DataSet &lista = m_dm->qryClienteLista;
+        QCOMPARE(lista.recordCount(), linhas);
+        QCOMPARE(m_dm->totalClientesListados(), linhas);
+        QCOMPARE(lista.fieldNames(), completa.fieldNames());
+        // Row by row, in the same order, every column: through the record
+        // set (read row by row) and through the list's summaries (read in
+        // blocks), read backwards so that the blocks come out of order.
+        QHash<QString, qint64> chaves;
+        for (int i = linhas - 1; i >= 0; --i) {
+            const TdmPrincipal::ResumoCliente r = m_dm->resumoCliente(i);
+            completa.first();
+            for (int k = 0; k < i; ++k)
+                completa.next();
+            QCOMPARE(r.guid, completa.asString(QStringLiteral("GUID")));
+            QCOMPARE(r.razao, completa.asString(QStringLiteral("RAZAO")));
+            QCOMPARE(r.fantasia, completa.asString(QStringLiteral("FANTASIA")));
+            QCOMPARE(r.fone, completa.asString(QStringLiteral("FONE")));
+            QCOMPARE(r.cidade, completa.asString(QStringLiteral("NOME_CIDADE")));
+            QCOMPARE(m_dm->fotoCliente(i), completa.asBytes(QStringLiteral("FOTO")));
+            QCOMPARE(m_dm->chaveCliente(i), r.chave);
+            // The rows of one customer share its key; different customers don't.
+            QCOMPARE(chaves.value(r.guid, r.chave), r.chave);
+            chaves.insert(r.guid, r.chave);
+        }
+        QCOMPARE(QSet<qint64>(chaves.cbegin(), chaves.cend()).size(), chaves.size());
+        int i = 0;
+        for (lista.first(), completa.first(); !completa.eof(); lista.next(), completa.next(), ++i) {
+            QVERIFY(!lista.eof());
+            for (const QString &campo : completa.fieldNames()) {
+                QCOMPARE(lista.isNull(campo), completa.isNull(campo));
+                QCOMPARE(lista.asString(campo), completa.asString(campo));
+            }
+        }
+        QVERIFY(lista.eof());
+        QCOMPARE(i, linhas);
+        // Outside the search: nothing.
+        QCOMPARE(m_dm->resumoCliente(linhas).guid, QString());
+        QCOMPARE(m_dm->chaveCliente(-1), qint64(-1));
+        QVERIFY(m_dm->fotoCliente(linhas).isEmpty());
+    }
+
+    void positioningTheCustomerSearch()
+    {
+        inserirClientesVariados();
+        m_dm->ListarClientes(QStringLiteral("%"));
+        int linhaB = -1, primeiraA = -1, ultimaA = -1;
+        for (int i = 0; i < m_dm->totalClientesListados(); ++i) {
+            const QString g = m_dm->resumoCliente(i).guid;
+            if (g == QStringLiteral("{B}"))
+                linhaB = i;
+            if (g == QStringLiteral("{A}")) {
+                if (primeiraA < 0)
+                    primeiraA = i;
+                ultimaA = i;
+            }
+        }
+        QVERIFY(linhaB >= 0 && primeiraA >= 0 && ultimaA > primeiraA);
+
+        // The row shown is still that customer: that very row.
+        QVERIFY(m_dm->posicionarCliente(ultimaA, QStringLiteral("{A}")));
+        QCOMPARE(m_dm->qryClienteLista.recNo(), ultimaA);
+        QCOMPARE(m_dm->qryClienteLista.asString(QStringLiteral("GUID")), QStringLiteral("{A}"));
+        // A row that now holds another customer: the customer's first row.
+        QVERIFY(m_dm->posicionarCliente(linhaB, QStringLiteral("{A}")));
+        QCOMPARE(m_dm->qryClienteLista.recNo(), primeiraA);
+        // A customer the search does not hold: false, the current row kept.
+        QVERIFY(m_dm->posicionarCliente(linhaB, QStringLiteral("{B}")));
+        QVERIFY(!m_dm->posicionarCliente(0, QStringLiteral("{Z}")));
+        QCOMPARE(m_dm->qryClienteLista.asString(QStringLiteral("GUID")), QStringLiteral("{B}"));
+        m_dm->EditarClienteSelecionado();
+        QCOMPARE(m_dm->qryClienteDetalhe.asString(QStringLiteral("RAZAO")), QStringLiteral("Bruno Lima"));
+        m_dm->qryClienteDetalhe.cancel();
+
+        // Each new search is announced (the lists showing it follow it).
+        QSignalSpy avisos(m_dm.get(), &TdmPrincipal::clientesListados);
+        m_dm->ListarClientes(QStringLiteral("Bruno"));
+        QCOMPARE(avisos.count(), 1);
+        QCOMPARE(m_dm->totalClientesListados(), 1);
+        QVERIFY(!m_dm->posicionarCliente(primeiraA, QStringLiteral("{A}")));
     }
 
     void editingTheSelectedCustomer()

@@ -91,6 +91,64 @@ private slots:
         QCOMPARE(q.recordCount(), 3);
     }
 
+    void deferredRowsAreReadOneAtATimeWhenAFieldIsAsked()
+    {
+        DataSet q(m_conn.get(), QStringLiteral("q"));
+        q.setSql(QStringLiteral("select ID_CIDADE, NOME_CIDADE from ibge where UF = :uf"));
+        q.setParam(QStringLiteral("uf"), QStringLiteral("PR"));
+        QVector<int> lidas;
+        q.openDeferred(3, [&](int linha) -> QVector<QVariant> {
+            lidas << linha;
+            if (linha == 2)
+                return {};   // gone since the search
+            return {QVariant(100 + linha), QVariant(QStringLiteral("Cidade %1").arg(linha))};
+        });
+        QVERIFY(q.active());
+        QCOMPARE(q.recordCount(), 3);
+        QVERIFY(!q.isEmpty());
+        // The columns are those of the query; no row is read yet.
+        QCOMPARE(q.fieldNames(), (QStringList{QStringLiteral("ID_CIDADE"), QStringLiteral("NOME_CIDADE")}));
+        QVERIFY(lidas.isEmpty());
+
+        // Walking reads nothing; the fields of the current row read it once.
+        q.next();
+        QVERIFY(lidas.isEmpty());
+        QCOMPARE(q.asInteger(QStringLiteral("ID_CIDADE")), 101);
+        QCOMPARE(q.asString(QStringLiteral("NOME_CIDADE")), QStringLiteral("Cidade 1"));
+        QCOMPARE(lidas, QVector<int>{1});
+        q.next();
+        QVERIFY(q.isNull(QStringLiteral("ID_CIDADE")));   // a row that is gone reads as NULLs
+        q.first();
+        QCOMPARE(q.asInteger(QStringLiteral("ID_CIDADE")), 100);
+        QCOMPARE(lidas, (QVector<int>{1, 2, 0}));
+        q.next();
+        q.next();
+        q.next();
+        QVERIFY(q.eof());
+        QVERIFY(q.value(QStringLiteral("ID_CIDADE")).isNull());
+        QCOMPARE(lidas.size(), 3);
+
+        // Such rows are for reading only.
+        q.first();
+        QVERIFY_THROWS_EXCEPTION(AppError, q.edit());
+        QVERIFY_THROWS_EXCEPTION(AppError, q.append());
+        QCOMPARE(q.state(), DataSet::State::Browse);
+
+        // Closed and opened again, it holds the rows of the query.
+        q.close();
+        QCOMPARE(q.recordCount(), 0);
+        q.open();
+        QVERIFY(q.recordCount() > 300);
+        q.edit();
+        QCOMPARE(q.state(), DataSet::State::Edit);
+        q.cancel();
+
+        // No rows at all.
+        q.openDeferred(0, [&](int) -> QVector<QVariant> { return {}; });
+        QVERIFY(q.isEmpty());
+        QVERIFY(q.eof());
+    }
+
     void rowsWalkInOrderWithTypedReads()
     {
         QSqlQuery ins(m_conn->database());

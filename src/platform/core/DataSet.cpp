@@ -83,6 +83,10 @@ void DataSet::close()
     m_buffer.clear();
     m_assigned.clear();
     m_current = 0;
+    m_deferredTotal = -1;
+    m_deferredRead = nullptr;
+    m_deferredRow.clear();
+    m_deferredRowNo = -1;
 }
 
 void DataSet::setSql(const QString &sql)
@@ -145,6 +149,13 @@ void DataSet::open()
 void DataSet::openForInsert()
 {
     abrir(false);
+}
+
+void DataSet::openDeferred(int total, std::function<QVector<QVariant>(int)> ler)
+{
+    abrir(false);
+    m_deferredTotal = qMax(0, total);
+    m_deferredRead = std::move(ler);
 }
 
 void DataSet::abrir(bool lerLinhas)
@@ -215,7 +226,7 @@ int DataSet::execSql()
 
 bool DataSet::eof() const
 {
-    return m_state == State::Inactive || m_current >= m_rows.size();
+    return m_state == State::Inactive || m_current >= rowCount();
 }
 
 void DataSet::first()
@@ -229,7 +240,7 @@ void DataSet::next()
 {
     if (m_state == State::Edit || m_state == State::Insert)
         post();
-    if (m_current < m_rows.size())
+    if (m_current < rowCount())
         ++m_current;
 }
 
@@ -255,6 +266,17 @@ const QVector<QVariant> *DataSet::currentValues() const
 {
     if (m_state == State::Edit || m_state == State::Insert)
         return &m_buffer;
+    if (m_state == State::Browse && m_deferredTotal >= 0) {
+        if (m_current >= m_deferredTotal)
+            return nullptr;
+        if (m_deferredRowNo != m_current) {
+            m_deferredRow = m_deferredRead ? m_deferredRead(m_current) : QVector<QVariant>();
+            // A row that is gone since the search reads as NULLs.
+            m_deferredRow.resize(m_fields.size());
+            m_deferredRowNo = m_current;
+        }
+        return &m_deferredRow;
+    }
     if (m_state == State::Browse && m_current < m_rows.size())
         return &m_rows[m_current];
     return nullptr;
@@ -329,6 +351,8 @@ void DataSet::edit()
 {
     if (m_state == State::Inactive)
         fail(QStringLiteral("%1: a consulta não está aberta").arg(m_name));
+    if (m_deferredTotal >= 0)
+        fail(QStringLiteral("%1: registros somente para leitura").arg(m_name));
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (m_current >= m_rows.size()) {
@@ -344,6 +368,8 @@ void DataSet::append()
 {
     if (m_state == State::Inactive)
         fail(QStringLiteral("%1: a consulta não está aberta").arg(m_name));
+    if (m_deferredTotal >= 0)
+        fail(QStringLiteral("%1: registros somente para leitura").arg(m_name));
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     m_buffer = QVector<QVariant>(m_fields.size());

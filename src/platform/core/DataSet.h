@@ -31,6 +31,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
+class QSqlQuery;
+
 class DataSet {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -55,14 +59,25 @@ public:
     // of its query are learnt (same text, same parameters) but no row is
     // fetched, so a query over a large table with pictures costs nothing.
     void openForInsert();
+    // Opens the record set over `total` rows that are read one at a time,
+    // when a field of the current row is asked for: `ler(i)` gives row i
+    // with the columns of this record set's query (learnt as openForInsert
+    // learns them). Only the current row is held, so a search of thousands
+    // of rows with pictures costs no more than its row count. Such rows are
+    // for reading: edit() and append() refuse.
+    void openDeferred(int total, std::function<QVector<QVariant>(int)> ler);
     // Runs a statement that returns no rows; returns the rows affected.
     int execSql();
+    // Prepares another text built from this record set's query, on its
+    // connection and thread, with this record set's parameters bound to
+    // its named placeholders (in the form the record set itself binds them).
+    QSqlQuery &prepareDerived(const QString &sql) { return prepareAndBind(sql); }
 
     // --- rows
     bool active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
-    bool isEmpty() const { return m_rows.isEmpty(); }
-    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return rowCount() == 0; }
+    int recordCount() const { return rowCount(); }
     bool eof() const;
     void first();
     void next();
@@ -97,6 +112,7 @@ public:
     static QString isoText(const QDateTime &dt);
 
 private:
+    int rowCount() const { return m_deferredTotal >= 0 ? m_deferredTotal : int(m_rows.size()); }
     int indexOf(const QString &name) const;   // -1 when absent
     int requireIndex(const QString &name) const;
     const QVector<QVariant> *currentValues() const;
@@ -118,6 +134,13 @@ private:
     QVector<QVector<QVariant>> m_rows;
     QVector<qint64> m_rowids;            // SQLite rowid of each row, or -1
     int m_current = 0;
+
+    // Rows read one at a time (openDeferred): their count, the reader and
+    // the one row read last.
+    int m_deferredTotal = -1;
+    std::function<QVector<QVariant>(int)> m_deferredRead;
+    mutable QVector<QVariant> m_deferredRow;
+    mutable int m_deferredRowNo = -1;
 
     QVector<QVariant> m_buffer;          // the row being edited or appended
     QVector<bool> m_assigned;
