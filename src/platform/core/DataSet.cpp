@@ -106,6 +106,11 @@ QVariant DataSet::param(const QString &name) const
 
 QVariant DataSet::toDb(const QVariant &v) const
 {
+    return paraBanco(v, m_conn->isSqlite());
+}
+
+QVariant DataSet::paraBanco(const QVariant &v, bool sqlite)
+{
     if (!v.isValid() || v.isNull())
         return QVariant();
     // An empty text or byte array is a value, not NULL (the drivers would
@@ -114,7 +119,7 @@ QVariant DataSet::toDb(const QVariant &v) const
         return QStringLiteral("");
     if (v.metaType().id() == QMetaType::QByteArray && v.toByteArray().isNull())
         return QByteArray("");
-    if (m_conn->isSqlite()) {
+    if (sqlite) {
         if (v.metaType().id() == QMetaType::QDateTime)
             return isoText(v.toDateTime());
         if (v.metaType().id() == QMetaType::QDate)
@@ -216,6 +221,13 @@ int DataSet::execSql()
 bool DataSet::eof() const
 {
     return m_state == State::Inactive || m_current >= m_rows.size();
+}
+
+qint64 DataSet::rowId() const
+{
+    if (m_state == State::Inactive || m_current >= m_rowids.size())
+        return -1;
+    return m_rowids[m_current];
 }
 
 void DataSet::first()

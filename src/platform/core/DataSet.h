@@ -67,6 +67,9 @@ public:
     void first();
     void next();
     int recNo() const { return m_current; }
+    // SQLite rowid of the current row (read along with the plain
+    // "select * from <table> ..." form), or -1.
+    qint64 rowId() const;
 
     // --- fields of the current row (or of the row being edited)
     QStringList fieldNames() const { return m_fields; }
@@ -95,6 +98,9 @@ public:
 
     // Date-time in the device's stored text form.
     static QString isoText(const QDateTime &dt);
+    // A value as post() binds it: an empty text stays a text (never NULL),
+    // and on SQLite date-times become their stored text.
+    static QVariant paraBanco(const QVariant &v, bool sqlite);
 
 private:
     int indexOf(const QString &name) const;   // -1 when absent
