@@ -199,6 +199,7 @@ private:
     void subir(const Subida &d);
     void baixar(const Descida &d);
     struct Pendente;
+    void subirLista(const Subida &d, const QStringList &nomes, const QVector<Pendente> &linhas);
     void subirLote(const Subida &d, const QStringList &nomes, const QVector<Pendente> &linhas, qsizetype de,
                    qsizetype ate);
     void subirLinha(const Subida &d, const QStringList &nomes, const Pendente &linha);
@@ -213,7 +214,7 @@ private:
     private:
         TdmSinc *m_s;
     };
-    static QVariant valorDe(const DataSet &origem, const Coluna &c, Nulos nulos);
+    static QVariant valorDe(const DataSet &origem, const Coluna &c, Nulos nulos, int campo = -1);
     void exigirCNPJ() const;
     void reabrirConfiguracao();
     void renovarConexoes();

@@ -17,6 +17,7 @@
 #include "DmSinc.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +29,7 @@ namespace {
 const QString kGuid = QStringLiteral("GUID");
 const QString kSincronizar = QStringLiteral("SINCRONIZAR_REGISTRO");
 const QString kEmitente = QStringLiteral("EMITENTE_CNPJ");
+const QString kLinhaLocal = QStringLiteral("MIRTO_LINHA__");   // a pending row's rowid, read along
 
 // A non-null empty text, so that it is stored as '' and not as NULL.
 QString textoVazio()
@@ -483,11 +485,12 @@ QString nomeDoRegistro(const QString &tabela, const QVariant &guid)
 
 } // namespace
 
-QVariant TdmSinc::valorDe(const DataSet &origem, const Coluna &c, Nulos nulos)
+QVariant TdmSinc::valorDe(const DataSet &origem, const Coluna &c, Nulos nulos, int campo)
 {
-    // One look-up of the column per row and column; the conversions below
-    // are those of the record set's typed readers.
-    const QVariant v = origem.value(c.nome);
+    // One read of the column per row and column (by its position when the
+    // caller knows it); the conversions below are those of the record set's
+    // typed readers.
+    const QVariant v = campo >= 0 ? origem.value(campo) : origem.value(c.nome);
     if (!v.isValid() || v.isNull()) {
         switch (c.tipo) {
         case Tipo::Numero:
@@ -574,35 +577,61 @@ void TdmSinc::subir(const Subida &d)
     const int iSinc = indice(kSincronizar);
     const int iEmitente = indice(kEmitente);
 
-    // The list is read once: a row that becomes pending from here on waits
-    // for the next run.
-    local.close();
-    local.setSql(d.sqlPendentes);
-    local.open();
-    QVector<Pendente> linhas;
-    linhas.reserve(local.recordCount());
-    for (; !local.eof(); local.next()) {
-        Pendente p;
-        p.rowid = local.rowId();
-        if (p.rowid < 0)
-            throw AppError(QStringLiteral("%1: registro sem chave para atualização").arg(d.tabela));
-        p.guid = local.isNull(kGuid) ? QVariant() : QVariant(local.asString(kGuid));
-        p.procura = !p.guid.isNull() && (!d.editaSoComGuid || !p.guid.toString().isEmpty());
-        p.valores.resize(nomes.size());
-        for (int i = 0; i < d.colunas.size(); ++i)
-            p.valores[i] = valorDe(local, d.colunas[i], d.nulos);
-        for (const ValorFixo &f : d.fixos)
-            if (f.seColuna.isEmpty() || local.asString(f.seColuna) == f.seValor)
-                p.valores[indice(f.nome)] = f.valor;
-        p.valores[iSinc] = -2;
-        p.valores[iEmitente] = CNPJ;
-        for (const QVariant &v : std::as_const(p.valores))
-            p.bytes += tamanhoDe(v);
-        linhas.append(std::move(p));
+    // The list is read once, as the rowids of the pending rows (the
+    // table's own text, reading the rowid only): a row that becomes pending
+    // from here on waits for the next run. The rows themselves are read a
+    // batch at a time, so a long list is never held whole.
+    static const QRegularExpression selecionaTudo(QStringLiteral(R"(^\s*select\s+\*)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    QString sqlChaves = d.sqlPendentes;
+    sqlChaves.replace(selecionaTudo, QStringLiteral("select rowid"));
+    if (sqlChaves == d.sqlPendentes)
+        throw AppError(QStringLiteral("%1: lista de pendentes sem chave para atualização").arg(d.tabela));
+    QVector<qint64> chaves;
+    {
+        QSqlQuery &q = rodarSql(m_dm->connLocal, sqlChaves, {});
+        while (q.next())
+            chaves << q.value(0).toLongLong();
+        q.finish();
     }
-    local.close();
-    m_progressoTotal.fetchAndAddRelaxed(int(linhas.size()));
+    m_progressoTotal.fetchAndAddRelaxed(int(chaves.size()));
 
+    for (qsizetype inicio = 0; inicio < chaves.size(); inicio += kLinhasPorLote) {
+        QStringList lista;
+        for (qsizetype i = inicio; i < qMin(chaves.size(), inicio + kLinhasPorLote); ++i)
+            lista << QString::number(chaves[i]);
+        local.close();
+        local.setSql(QStringLiteral("select rowid AS %1, * from %2 where rowid in (%3) order by rowid")
+                         .arg(kLinhaLocal, d.tabela, lista.join(QLatin1Char(','))));
+        local.open();
+        QVector<Pendente> linhas;
+        linhas.reserve(local.recordCount());
+        for (; !local.eof(); local.next()) {
+            Pendente p;
+            p.rowid = local.value(kLinhaLocal).toLongLong();
+            p.guid = local.isNull(kGuid) ? QVariant() : QVariant(local.asString(kGuid));
+            p.procura = !p.guid.isNull() && (!d.editaSoComGuid || !p.guid.toString().isEmpty());
+            p.valores.resize(nomes.size());
+            for (int i = 0; i < d.colunas.size(); ++i)
+                p.valores[i] = valorDe(local, d.colunas[i], d.nulos);
+            for (const ValorFixo &f : d.fixos)
+                if (f.seColuna.isEmpty() || local.asString(f.seColuna) == f.seValor)
+                    p.valores[indice(f.nome)] = f.valor;
+            p.valores[iSinc] = -2;
+            p.valores[iEmitente] = CNPJ;
+            for (const QVariant &v : std::as_const(p.valores))
+                p.bytes += tamanhoDe(v);
+            linhas.append(std::move(p));
+        }
+        local.close();
+        subirLista(d, nomes, linhas);
+    }
+    // The statement of the list is left as the table's own text.
+    local.setSql(d.sqlPendentes);
+}
+
+void TdmSinc::subirLista(const Subida &d, const QStringList &nomes, const QVector<Pendente> &linhas)
+{
     qsizetype de = 0;
     while (de < linhas.size()) {
         // A batch ends at its size, at its data limit, or before a second
@@ -791,42 +820,69 @@ void TdmSinc::baixar(const Descida &d)
 void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha)
 {
     SqlConnection &conLocal = m_dm->connLocal;
-    QStringList nomes, marcasSet;
+    QStringList nomes, atribuicoes;
+    QVector<int> campos;
     for (const Coluna &c : d.colunas) {
         nomes << c.nome;
-        marcasSet << c.nome + QStringLiteral("=?");
+        atribuicoes << c.nome + QStringLiteral("=?");
+        campos << central.fieldIndex(c.nome);
     }
     nomes << kSincronizar;
-    marcasSet << kSincronizar + QStringLiteral("=?");
-    const QString busca = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1").arg(d.tabela, kGuid);
+    atribuicoes << kSincronizar + QStringLiteral("=?");
+    const int campoGuid = central.fieldIndex(kGuid);
+    const int campoChave = d.colunaChave.isEmpty() ? -1 : central.fieldIndex(d.colunaChave);
     const QString inserir = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(d.tabela, nomes.join(QLatin1Char(',')), marcas(nomes.size()));
     const QString atualizar =
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(d.tabela, marcasSet.join(QLatin1Char(',')));
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(d.tabela, atribuicoes.join(QLatin1Char(',')));
+    auto texto = [&central](int campo) {
+        const QVariant v = campo >= 0 ? central.value(campo) : QVariant();
+        return v.isNull() ? QVariant() : QVariant(textoDe(v));
+    };
 
     if (!linhaALinha)
         conLocal.begin();
     int escritas = 0;
-    QVector<QVariant> valores(nomes.size());
     try {
+        // The device rows of the page's GUIDs, in one query: the first by
+        // rowid of each GUID is the one a central row is written onto; a
+        // row this page inserts is found by the later rows of its GUID.
+        QHash<QString, qint64> noAparelho;
+        {
+            QVector<QVariant> guids;
+            for (central.first(); !central.eof(); central.next())
+                if (const QVariant g = texto(campoGuid); !g.isNull())
+                    guids << g;
+            if (!guids.isEmpty()) {
+                QSqlQuery &q = rodarSql(conLocal,
+                                        QStringLiteral("SELECT %1, rowid FROM %2 WHERE %1 IN %3 ORDER BY rowid")
+                                            .arg(kGuid, d.tabela, marcas(guids.size())),
+                                        guids);
+                while (q.next()) {
+                    const QString g = q.value(0).toString();
+                    if (!noAparelho.contains(g))
+                        noAparelho.insert(g, q.value(1).toLongLong());
+                }
+                q.finish();
+            }
+        }
+        QVector<QVariant> valores(nomes.size());
         for (central.first();;) {
-            const QVariant guid = central.isNull(kGuid) ? QVariant() : QVariant(central.asString(kGuid));
-            if (d.colunaChave.isEmpty() || !central.asString(d.colunaChave).isEmpty()) {
+            const QVariant guid = texto(campoGuid);
+            if (campoChave < 0 || !textoDe(central.value(campoChave)).isEmpty()) {
                 try {
                     for (int i = 0; i < d.colunas.size(); ++i)
-                        valores[i] = valorDe(central, d.colunas[i], d.nulos);
+                        valores[i] = valorDe(central, d.colunas[i], d.nulos, campos[i]);
                     valores[d.colunas.size()] = 2;
-                    qint64 rowid = -1;
-                    if (!guid.isNull()) {
-                        QSqlQuery &q = rodarSql(conLocal, busca, {guid});
-                        if (q.next())
-                            rowid = q.value(0).toLongLong();
+                    const qint64 rowid = guid.isNull() ? -1 : noAparelho.value(guid.toString(), -1);
+                    if (rowid >= 0) {
+                        rodarSql(conLocal, atualizar, QVector<QVariant>(valores) << rowid).finish();
+                    } else {
+                        QSqlQuery &q = rodarSql(conLocal, inserir, valores);
+                        if (!guid.isNull())
+                            noAparelho.insert(guid.toString(), q.lastInsertId().toLongLong());
                         q.finish();
                     }
-                    if (rowid >= 0)
-                        rodarSql(conLocal, atualizar, QVector<QVariant>(valores) << rowid).finish();
-                    else
-                        rodarSql(conLocal, inserir, valores).finish();
                 } catch (const AppError &e) {
                     if (!linhaALinha)
                         throw;

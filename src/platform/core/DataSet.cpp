@@ -272,6 +272,12 @@ const QVector<QVariant> *DataSet::currentValues() const
     return nullptr;
 }
 
+QVariant DataSet::value(int field) const
+{
+    const auto *row = currentValues();
+    return row && field >= 0 && field < row->size() ? row->at(field) : QVariant();
+}
+
 QVariant DataSet::value(const QString &name) const
 {
     const int i = requireIndex(name);

@@ -74,6 +74,10 @@ public:
     // --- fields of the current row (or of the row being edited)
     QStringList fieldNames() const { return m_fields; }
     bool hasField(const QString &name) const;
+    // Position of a field in fieldNames(), or -1; value(int) reads the
+    // current row by it, for loops that read the same fields row after row.
+    int fieldIndex(const QString &name) const { return indexOf(name); }
+    QVariant value(int field) const;
     QVariant value(const QString &name) const;
     bool isNull(const QString &name) const;
     int asInteger(const QString &name) const;
