@@ -1,16 +1,13 @@
 // The transfer engine and the description of every table it moves.
 //
-// An upload walks the device's pending rows of one table, finds each row's
-// central copy by GUID and company, edits it (or appends a new one), writes
-// the table's upload columns with SINCRONIZAR_REGISTRO -2 and the company's
-// CNPJ, posts it, and then marks the device row 2. A download reads the
-// company's central rows of one table, skips those whose key column is empty,
-// finds each row's device copy by GUID, edits it (or appends a new one),
-// writes the download columns with SINCRONIZAR_REGISTRO 2 and posts it.
-// Every post is committed on its own.
-//
-// The SQL texts stay the same from row to row (only the bound values
-// change), so each statement is prepared once per thread and reused.
+// An upload takes the device's pending rows of one table, finds each row's
+// central copy by GUID and company, updates it (or inserts a new one) with
+// the table's upload columns, SINCRONIZAR_REGISTRO -2 and the company's CNPJ,
+// and marks the device row 2. A download reads the company's central rows of
+// one table, skips those whose key column is empty, finds each row's device
+// copy by GUID, updates it (or inserts a new one) with the download columns
+// and SINCRONIZAR_REGISTRO 2. Rows move in batches (see "The engine" below);
+// a batch that fails goes again row by row.
 
 #include "AppError.h"
 #include "DmPrincipal.h"
