@@ -44,6 +44,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -281,8 +282,11 @@ double picoMemoriaMb()
 }
 
 // Starts a new peak: from here on VmHWM follows the current resident size.
+// Freed heap is handed back first, so that what the floor's copy read does
+// not count as the run's.
 void zerarPicoMemoria()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
