@@ -3,12 +3,19 @@
 // Generates a large company in a fresh central database (customers with one
 // telephone and one e-mail each, products, price tables, fixed prices and
 // open receivables) and pending orders with their lines on a fresh device
-// database, then times each step of the sequence and prints the rows it
-// moved per second; a second run of the sequence then finds every row on
-// the device already. Not a test: bench/run.sh starts a throwaway server and
-// runs it at two sizes.
+// database, then measures, in one process:
+//   - the bulk-copy floor: the same rows, one plain SELECT per table, into an
+//     empty device database in one SQLite transaction of prepared inserts;
+//   - the first run of the menu's sequence on the empty device (each step's
+//     rows per second; the downloads together, and the order upload on
+//     loopback), with the process's peak resident memory during the run;
+//   - the second run, with every row already on the device;
+//   - the upload of pending orders and their lines through a loopback relay
+//     that holds every chunk 25 ms in each direction (a phone link).
+// Not a test: bench/run.sh starts a throwaway server and runs it at two sizes.
 //
-//   bench_sinc --escala 0.25 [--fonte DIR] [--modelo FILE] [--trabalho DIR]
+//   bench_sinc --escala 0.25 [--proxy-pedidos N] [--atraso-ms 25]
+//              [--fonte DIR] [--modelo FILE] [--trabalho DIR]
 //
 // The central server comes from the settings printed by
 // scripts/central-db.sh (MIRTO_SERVIDOR_REMOTO, MIRTO_PORTA_REMOTA,
@@ -16,6 +23,7 @@
 // name the application user may create (mirto_t...) and dropped at the end.
 
 #include "AppError.h"
+#include "ProxyAtraso.h"
 #include "SqlScript.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
@@ -30,11 +38,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUuid>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -259,7 +269,120 @@ void gerarLocal(const QString &caminho, const Tamanhos &t, const QString &email)
     QSqlDatabase::removeDatabase(conexao);
 }
 
-int rodar(double escala, const QString &fonte, const QString &modelo, const QString &trabalho)
+// Peak resident size of the process since the last reset, in MB (Linux).
+double picoMemoriaMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts a new peak: from here on VmHWM follows the current resident size.
+// Freed heap is handed back first, so that what the floor's copy read does
+// not count as the run's.
+void zerarPicoMemoria()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The tables the menu run downloads, with the filter of each download.
+struct Descarga {
+    QString tabela, filtro;
+};
+const QVector<Descarga> &descargas()
+{
+    static const QVector<Descarga> d{
+        {QStringLiteral("PESSOAS"), QStringLiteral(" AND ATIVO = 'S'")},
+        {QStringLiteral("PESSOAS_EMAIL"), QString()},
+        {QStringLiteral("PESSOAS_FONE"), QString()},
+        {QStringLiteral("PRODUTOS"), QString()},
+        {QStringLiteral("PRODUTOS_TABELA_PRECO_FIXO"), QString()},
+        {QStringLiteral("PRODUTOS_TABELA_PRECO"), QString()},
+        {QStringLiteral("CONTAS_RECEBER"), QStringLiteral(" AND RECEBIDO != 'Sim'")},
+    };
+    return d;
+}
+
+// The bulk-copy floor: the company's rows of every downloaded table, one
+// plain forward-only SELECT per table of the columns both sides have, into
+// an empty device database in one transaction of prepared inserts. Returns
+// the seconds it took and the rows copied.
+QPair<double, int> piso(const QString &conexaoCentral, const QString &modelo, const QString &pasta)
+{
+    const QString arquivo = pasta + QStringLiteral("/piso.s3db");
+    QFile::remove(arquivo);
+    if (!QFile::copy(modelo, arquivo))
+        throw AppError(QStringLiteral("não foi possível copiar %1").arg(modelo));
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+    const QString conexao = QStringLiteral("bench-piso");
+    QElapsedTimer relogio;
+    int linhas = 0;
+    {
+        QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
+        local.setDatabaseName(arquivo);
+        if (!local.open())
+            throw AppError(local.lastError().text());
+        QSqlDatabase central = QSqlDatabase::database(conexaoCentral, false);
+        relogio.start();
+        local.transaction();
+        for (const Descarga &d : descargas()) {
+            QSqlQuery colunasLocais(local);
+            executar(colunasLocais, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(d.tabela));
+            QSqlQuery leitura(central);
+            leitura.setForwardOnly(true);
+            executar(leitura, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(d.tabela));
+            QStringList colunas;
+            for (int c = 0; c < leitura.record().count(); ++c)
+                if (colunasLocais.record().indexOf(leitura.record().fieldName(c)) >= 0)
+                    colunas << leitura.record().fieldName(c);
+            QStringList marcas(colunas.size(), QStringLiteral("?"));
+            QSqlQuery escrita(local);
+            escrita.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(d.tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
+            executar(leitura, QStringLiteral("SELECT %1 FROM %2 WHERE EMITENTE_CNPJ = %3%4")
+                                  .arg(colunas.join(QLatin1Char(',')), d.tabela, texto(kCnpj), d.filtro));
+            while (leitura.next()) {
+                for (int c = 0; c < colunas.size(); ++c)
+                    escrita.bindValue(c, leitura.value(c));
+                if (!escrita.exec())
+                    throw AppError(escrita.lastError().text());
+                ++linhas;
+            }
+        }
+        local.commit();
+        local.close();
+    }
+    QSqlDatabase::removeDatabase(conexao);
+    return {relogio.nsecsElapsed() / 1e9, linhas};
+}
+
+// A fresh device database in `pasta` with the account row and `t.pedidos`
+// pending orders with `t.itens` lines.
+void prepararAparelho(const QString &pasta, const QString &modelo, const Tamanhos &t, const QString &email)
+{
+    QDir(pasta).removeRecursively();
+    QDir().mkpath(pasta + QStringLiteral("/bd"));
+    if (!QFile::copy(modelo, pasta + QStringLiteral("/bd/mirto.s3db")))
+        throw AppError(QStringLiteral("não foi possível copiar %1").arg(modelo));
+    QFile::setPermissions(pasta + QStringLiteral("/bd/mirto.s3db"), QFile::ReadOwner | QFile::WriteOwner);
+    gerarLocal(pasta + QStringLiteral("/bd/mirto.s3db"), t, email);
+}
+
+bool ehLoopback(const QString &servidor)
+{
+    return servidor == QLatin1String("127.0.0.1") || servidor == QLatin1String("::1")
+        || servidor == QLatin1String("localhost");
+}
+
+int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, const QString &modelo,
+          const QString &trabalho)
 {
     auto escalar = [escala](int n) { return qMax(1, int(n * escala + 0.5)); };
     const Tamanhos t{escalar(20000), escalar(50000), 10, escalar(50000), escalar(10000), escalar(1000), escalar(10000)};
@@ -311,20 +434,31 @@ int rodar(double escala, const QString &fonte, const QString &modelo, const QStr
         gerarCentral(db, t);
     }
 
-    // Device database.
+    // Device databases: the one of the menu runs, and the one whose orders
+    // go up through the delaying relay.
     QDir dir(trabalho);
     const QString pasta = dir.filePath(QStringLiteral("aparelho-%1").arg(escala));
-    QDir(pasta).removeRecursively();
-    QDir().mkpath(pasta + QStringLiteral("/bd"));
-    if (!QFile::copy(modelo, pasta + QStringLiteral("/bd/mirto.s3db")))
-        throw AppError(QStringLiteral("não foi possível copiar %1").arg(modelo));
-    QFile::setPermissions(pasta + QStringLiteral("/bd/mirto.s3db"), QFile::ReadOwner | QFile::WriteOwner);
     const QString email = QStringLiteral("vendedor@demo.com.br");
-    gerarLocal(pasta + QStringLiteral("/bd/mirto.s3db"), t, email);
+    prepararAparelho(pasta, modelo, t, email);
+    const QString pastaProxy = dir.filePath(QStringLiteral("aparelho-proxy-%1").arg(escala));
+    Tamanhos tProxy = t;
+    tProxy.pedidos = pedidosProxy;
+    tProxy.itens = pedidosProxy * 10;
+    if (pedidosProxy > 0)
+        prepararAparelho(pastaProxy, modelo, tProxy, email);
     saida() << QStringLiteral("dados gerados em %1 s").arg(relogio.elapsed() / 1000.0, 0, 'f', 1) << Qt::endl;
+
+    // The floor, in the same run as the figures it bounds.
+    const auto [segundosPiso, linhasPiso] = piso(admin, modelo, trabalho);
+    saida() << QStringLiteral("piso (cópia direta, %1 linhas): %2 s")
+                   .arg(linhasPiso)
+                   .arg(segundosPiso, 0, 'f', 2)
+            << Qt::endl;
     QDir::setCurrent(pasta);
 
     int codigo = 0;
+    double descidaPrimeira = 0, subidaLoopback = 0, segundaExecucao = 0, pico = 0;
+    int linhasDescida = 0, linhasSubida = 0;
     {
         TdmPrincipal dm;
         dm.DataModuleCreate();
@@ -339,9 +473,12 @@ int rodar(double escala, const QString &fonte, const QString &modelo, const QStr
         const QString prefixo = QStringLiteral("Aguarde, estamos sincronizando informações ");
         // The first run finds an empty device; the second one finds every
         // row already there (updates instead of inserts, nothing to send).
-        for (const QString &titulo : {QStringLiteral("primeira execução (aparelho vazio)"),
-                                      QStringLiteral("segunda execução (tudo já no aparelho)")}) {
-            saida() << titulo << Qt::endl;
+        for (int execucao = 0; execucao < 2; ++execucao) {
+            saida() << (execucao == 0 ? QStringLiteral("primeira execução (aparelho vazio)")
+                                      : QStringLiteral("segunda execução (tudo já no aparelho)"))
+                    << Qt::endl;
+            if (execucao == 0)
+                zerarPicoMemoria();
             saida() << QStringLiteral("  %1 %2 %3 %4").arg(QStringLiteral("passo"), -32).arg(QStringLiteral("linhas"), 8)
                            .arg(QStringLiteral("segundos"), 10).arg(QStringLiteral("linhas/s"), 10)
                     << Qt::endl;
@@ -356,6 +493,17 @@ int rodar(double escala, const QString &fonte, const QString &modelo, const QStr
                     linhasTotais += linhas;
                     QString nome = p.rotulo;
                     nome.remove(prefixo);
+                    if (execucao == 0 && nome.contains(QLatin1String("Down"))) {
+                        descidaPrimeira += s;
+                        linhasDescida += linhas;
+                    } else if (execucao == 0 && nome.contains(QLatin1String("Vendas"))) {
+                        subidaLoopback += s;
+                        linhasSubida += linhas;
+                    }
+                    if (execucao == 0 && nome.contains(QLatin1String("Tabela Pre"))) {
+                        descidaPrimeira += s;
+                        linhasDescida += linhas;
+                    }
                     saida() << QStringLiteral("  %1 %2 %3 %4")
                                    .arg(nome, -32)
                                    .arg(linhas, 8)
@@ -370,9 +518,65 @@ int rodar(double escala, const QString &fonte, const QString &modelo, const QStr
                            .arg(s, 10, 'f', 2)
                            .arg(QString::number(linhasTotais / s, 'f', 0), 10)
                     << Qt::endl;
+            if (execucao == 0)
+                pico = picoMemoriaMb();
+            else
+                segundaExecucao = s;
         }
         sinc.connRemoto.close();
     }
+
+    // The orders upload through the delaying relay, from a device of its own.
+    double subidaProxy = 0;
+    int linhasProxy = 0;
+    if (pedidosProxy > 0) {
+        if (!ehLoopback(cfg.ServidorRemoto))
+            throw AppError(QStringLiteral("o proxy só liga a um servidor em 127.0.0.1"));
+        ProxyAtraso proxy(cfg.PortaRemota, std::chrono::milliseconds(atrasoMs), std::chrono::hours(2));
+        QDir::setCurrent(pastaProxy);
+        ConfigCentral cfgProxy = cfg;
+        cfgProxy.ServidorRemoto = QStringLiteral("127.0.0.1");
+        cfgProxy.PortaRemota = proxy.porta();
+        TdmPrincipal dm;
+        dm.DataModuleCreate();
+        TdmSinc sinc(&dm);
+        sinc.aplicarConfiguracao(cfgProxy);
+        sinc.DataModuleCreate();
+        dm.qryConfiguracoes.close();
+        dm.qryConfiguracoes.setSql(TdmSinc::SqlConfiguracaoPorEmail);
+        dm.qryConfiguracoes.setParam(QStringLiteral("email"), email);
+        dm.qryConfiguracoes.open();
+        saida() << QStringLiteral("subida de %1 pedidos com %2 itens pelo proxy (+%3 ms em cada sentido)")
+                       .arg(tProxy.pedidos)
+                       .arg(tProxy.itens)
+                       .arg(atrasoMs)
+                << Qt::endl;
+        QElapsedTimer relogioProxy;
+        relogioProxy.start();
+        sinc.iniciarExecucao();
+        sinc.executar(TdmSinc::sequencia(TdmSinc::Execucao::Vendas), {},
+                      [&](const TdmSinc::Passo &, int linhas) { linhasProxy += linhas; });
+        subidaProxy = relogioProxy.nsecsElapsed() / 1e9;
+        sinc.connRemoto.close();
+        saida() << QStringLiteral("  %1 linhas em %2 s").arg(linhasProxy).arg(subidaProxy, 0, 'f', 2) << Qt::endl;
+    }
+
+    saida() << QStringLiteral("resumo escala %1: piso %2 s (%3 linhas) | primeira descida %4 s (%5 linhas, %6x o piso) "
+                              "| segunda execução %7 s | subida no loopback %8 s (%9 linhas) | subida pelo proxy "
+                              "%10 s (%11 linhas) | pico de memória %12 MB")
+                   .arg(escala)
+                   .arg(segundosPiso, 0, 'f', 2)
+                   .arg(linhasPiso)
+                   .arg(descidaPrimeira, 0, 'f', 2)
+                   .arg(linhasDescida)
+                   .arg(segundosPiso > 0 ? descidaPrimeira / segundosPiso : 0, 0, 'f', 2)
+                   .arg(segundaExecucao, 0, 'f', 2)
+                   .arg(subidaLoopback, 0, 'f', 2)
+                   .arg(linhasSubida)
+                   .arg(subidaProxy, 0, 'f', 2)
+                   .arg(linhasProxy)
+                   .arg(pico, 0, 'f', 1)
+            << Qt::endl;
 
     {
         QSqlDatabase db = QSqlDatabase::database(admin, false);
@@ -400,7 +604,15 @@ int main(int argc, char **argv)
                                        QStringLiteral("arquivo"), QStringLiteral(MIRTO_TEMPLATE_DB));
     const QCommandLineOption optTrabalho(QStringLiteral("trabalho"), QStringLiteral("Pasta para o banco do aparelho."),
                                          QStringLiteral("pasta"));
+    const QCommandLineOption optProxy(QStringLiteral("proxy-pedidos"),
+                                      QStringLiteral("Pedidos (10 itens cada) enviados pelo proxy com atraso; 0: nenhum."),
+                                      QStringLiteral("n"), QStringLiteral("1000"));
+    const QCommandLineOption optAtraso(QStringLiteral("atraso-ms"),
+                                       QStringLiteral("Atraso do proxy em cada sentido, em milissegundos."),
+                                       QStringLiteral("ms"), QStringLiteral("25"));
     parser.addOption(optEscala);
+    parser.addOption(optProxy);
+    parser.addOption(optAtraso);
     parser.addOption(optFonte);
     parser.addOption(optModelo);
     parser.addOption(optTrabalho);
@@ -415,7 +627,8 @@ int main(int argc, char **argv)
     QTemporaryDir temporaria;
     const QString trabalho = parser.isSet(optTrabalho) ? parser.value(optTrabalho) : temporaria.path();
     try {
-        return rodar(escala, parser.value(optFonte), parser.value(optModelo), trabalho);
+        return rodar(escala, qMax(0, parser.value(optProxy).toInt()), qBound(0, parser.value(optAtraso).toInt(), 1000),
+                     parser.value(optFonte), parser.value(optModelo), trabalho);
     } catch (const std::exception &e) {
         saida().flush();
         QTextStream(stderr) << errorMessage(e) << Qt::endl;

@@ -153,16 +153,16 @@ private:
         QString seColuna = {};
         QString seValor = {};
     };
+    // Every transfer matches rows by GUID: an upload looks for the central
+    // rows of the pending rows' GUIDs within the company (the first by the
+    // central key is the one updated), a download for the device row of each
+    // central row's GUID (the first by rowid is the one written).
     struct Subida {
         QString tabela;
-        DataSet TdmSinc::*pendentes;        // local rows in state -2
+        DataSet TdmSinc::*pendentes;        // local rows in state -2, read once
         QString sqlPendentes;
-        DataSet TdmSinc::*buscaCentral;     // the central copy of one row
-        QString sqlBuscaCentral;
-        QString paramGuid;
-        QString paramCnpj;
         bool editaSoComGuid;                // edit only a found row with a non-empty GUID
-        QStringList chaveCentral;           // primary key naming exactly one central row
+        QString chaveCentral;               // primary key naming exactly one central row
         QVector<Coluna> colunas;
         QVector<ValorFixo> fixos;
         Nulos nulos;
@@ -173,9 +173,8 @@ private:
         QString sqlOrigem;
         QString paramCnpj;
         QVector<ValorFixo> outrosParametros;
+        QString chaveCentral;               // central primary key: rows are read in its order
         QString colunaChave;                // rows where it is empty are skipped; empty: no check
-        DataSet TdmSinc::*buscaLocal;       // the local copy of one row
-        QString sqlBuscaLocal;
         QVector<Coluna> colunas;
         Nulos nulos;
     };
@@ -196,9 +195,16 @@ private:
     static QVector<Coluna> colunasContato(const QString &valor);
     static QVector<Coluna> colunasContasReceber();
 
-    // The engine: one upload or one download of one table.
+    // The engine: one upload or one download of one table (Transferencia.cpp).
     void subir(const Subida &d);
     void baixar(const Descida &d);
+    struct Pendente;
+    void subirLista(const Subida &d, const QStringList &nomes, const QVector<Pendente> &linhas);
+    void subirLote(const Subida &d, const QStringList &nomes, const QVector<Pendente> &linhas, qsizetype de,
+                   qsizetype ate);
+    void subirLinha(const Subida &d, const QStringList &nomes, const Pendente &linha);
+    void escreverCentral(const Subida &d, const QStringList &nomes, const QVector<const Pendente *> &linhas);
+    void baixarPagina(const Descida &d, DataSet &central, bool linhaALinha);
 
     // Counts the rows of an outermost transfer call (see linhasMovidas).
     class Contagem {
@@ -208,7 +214,7 @@ private:
     private:
         TdmSinc *m_s;
     };
-    static QVariant valorDe(const DataSet &origem, const Coluna &c, Nulos nulos);
+    static QVariant valorDe(const DataSet &origem, const Coluna &c, Nulos nulos, int campo = -1);
     void exigirCNPJ() const;
     void reabrirConfiguracao();
     void renovarConexoes();

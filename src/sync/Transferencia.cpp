@@ -1,28 +1,32 @@
 // The transfer engine and the description of every table it moves.
 //
-// An upload walks the device's pending rows of one table, finds each row's
-// central copy by GUID and company, edits it (or appends a new one), writes
-// the table's upload columns with SINCRONIZAR_REGISTRO -2 and the company's
-// CNPJ, posts it, and then marks the device row 2. A download reads the
-// company's central rows of one table, skips those whose key column is empty,
-// finds each row's device copy by GUID, edits it (or appends a new one),
-// writes the download columns with SINCRONIZAR_REGISTRO 2 and posts it.
-// Every post is committed on its own.
-//
-// The SQL texts stay the same from row to row (only the bound values
-// change), so each statement is prepared once per thread and reused.
+// An upload takes the device's pending rows of one table, finds each row's
+// central copy by GUID and company, updates it (or inserts a new one) with
+// the table's upload columns, SINCRONIZAR_REGISTRO -2 and the company's CNPJ,
+// and marks the device row 2. A download reads the company's central rows of
+// one table, skips those whose key column is empty, finds each row's device
+// copy by GUID, updates it (or inserts a new one) with the download columns
+// and SINCRONIZAR_REGISTRO 2. Rows move in batches (see "The engine" below);
+// a batch that fails goes again row by row.
 
 #include "AppError.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <limits>
 
 namespace {
 
 const QString kGuid = QStringLiteral("GUID");
 const QString kSincronizar = QStringLiteral("SINCRONIZAR_REGISTRO");
 const QString kEmitente = QStringLiteral("EMITENTE_CNPJ");
+const QString kLinhaLocal = QStringLiteral("MIRTO_LINHA__");   // a pending row's rowid, read along
 
 // A non-null empty text, so that it is stored as '' and not as NULL.
 QString textoVazio()
@@ -74,13 +78,9 @@ const TdmSinc::Subida &TdmSinc::subidaPessoas()
         .tabela = QStringLiteral("PESSOAS"),
         .pendentes = &T::qrySubirPessoas,
         .sqlPendentes = SqlSubirPessoas,
-        .buscaCentral = &T::qryReceberPessoaOnline,
-        .sqlBuscaCentral = SqlReceberPessoaOnline,
-        .paramGuid = QStringLiteral("Guid"),
-        .paramCnpj = QStringLiteral("CNPJ"),
         .editaSoComGuid = true,
         // The central system numbers people itself.
-        .chaveCentral = {QStringLiteral("ID")},
+        .chaveCentral = QStringLiteral("ID"),
         .colunas = {texto("GUID"), texto("TIPO"), texto("RAZAO"), texto("CNPJ"), texto("IE"), texto("FANTASIA"),
                     numero("ID_FONE"), numero("ID_EMAIL"), texto("CEP"), numero("ID_IBGE"), texto("BAIRRO"),
                     texto("LOGRADOURO"), texto("NUMERO"), blob("FOTO")},
@@ -103,12 +103,8 @@ const TdmSinc::Subida &TdmSinc::subidaPessoasEmail()
         .tabela = QStringLiteral("PESSOAS_EMAIL"),
         .pendentes = &T::qryLocalExecutaGeral,
         .sqlPendentes = QStringLiteral("SELECT * FROM PESSOAS_EMAIL WHERE SINCRONIZAR_REGISTRO = -2"),
-        .buscaCentral = &T::qryOnlineExecutaGeral,
-        .sqlBuscaCentral = QStringLiteral("select * from PESSOAS_EMAIL where GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
-        .paramGuid = QStringLiteral("guid"),
-        .paramCnpj = QStringLiteral("CNPJ"),
         .editaSoComGuid = false,
-        .chaveCentral = {QStringLiteral("CHAVE")},
+        .chaveCentral = QStringLiteral("CHAVE"),
         .colunas = colunasContato(QStringLiteral("EMAIL")),
         .fixos = {},
         .nulos = Nulos::Manter,
@@ -122,12 +118,8 @@ const TdmSinc::Subida &TdmSinc::subidaPessoasFone()
         .tabela = QStringLiteral("PESSOAS_FONE"),
         .pendentes = &T::qryLocalExecutaGeral,
         .sqlPendentes = QStringLiteral("SELECT * FROM PESSOAS_FONE WHERE SINCRONIZAR_REGISTRO = -2"),
-        .buscaCentral = &T::qryOnlineExecutaGeral,
-        .sqlBuscaCentral = QStringLiteral("select * from PESSOAS_FONE where GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
-        .paramGuid = QStringLiteral("guid"),
-        .paramCnpj = QStringLiteral("CNPJ"),
         .editaSoComGuid = false,
-        .chaveCentral = {QStringLiteral("CHAVE")},
+        .chaveCentral = QStringLiteral("CHAVE"),
         .colunas = colunasContato(QStringLiteral("FONE")),
         .fixos = {},
         .nulos = Nulos::Manter,
@@ -147,12 +139,8 @@ const TdmSinc::Subida &TdmSinc::subidaProdutos()
         .tabela = QStringLiteral("PRODUTOS"),
         .pendentes = &T::qryLocalExecutaGeral,
         .sqlPendentes = QStringLiteral("SELECT * FROM PRODUTOS WHERE SINCRONIZAR_REGISTRO = -2"),
-        .buscaCentral = &T::qryOnlineExecutaGeral,
-        .sqlBuscaCentral = QStringLiteral("SELECT * FROM PRODUTOS WHERE GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
-        .paramGuid = QStringLiteral("guid"),
-        .paramCnpj = QStringLiteral("CNPJ"),
         .editaSoComGuid = true,
-        .chaveCentral = {QStringLiteral("ID")},
+        .chaveCentral = QStringLiteral("ID"),
         .colunas = {texto("CODIGO"), texto("REFERENCIA"), texto("BARRAS"), texto("DESCRICAO"),
                     numero("ID_FORNECEDOR"), numero("PRECO_VENDA"), numero("ESTOQUE"), numero("ID_UND_MEDIDA"),
                     numero("ID_CATEGORIA"), texto("ATIVO"), texto("USA_KIT"), texto("KIT_DESMEMBRAR"),
@@ -169,12 +157,8 @@ const TdmSinc::Subida &TdmSinc::subidaVendas()
         .tabela = QStringLiteral("VENDAS"),
         .pendentes = &T::qrySobeVendas,
         .sqlPendentes = SqlSobeVendas,
-        .buscaCentral = &T::qryOnlineExecutaGeral,
-        .sqlBuscaCentral = QStringLiteral("SELECT * FROM VENDAS WHERE GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
-        .paramGuid = QStringLiteral("guid"),
-        .paramCnpj = QStringLiteral("CNPJ"),
         .editaSoComGuid = false,
-        .chaveCentral = {QStringLiteral("CHAVE")},
+        .chaveCentral = QStringLiteral("CHAVE"),
         .colunas = {numero("ID"), texto("VENDA"), texto("STATUS"), data("DATA_EMISSAO"), numero("ID_CLIENTE"),
                     texto("CLIENTE_NOME"), numero("ID_VENDEDOR"), numero("ID_CFOP"), texto("PLANO_CONTAS"),
                     texto("ADICIONAIS"), numero("VALOR_DESPESAS"), numero("TOTAL_PRODUTOS"), numero("DESCONTO"),
@@ -192,12 +176,8 @@ const TdmSinc::Subida &TdmSinc::subidaVendasItens()
         .tabela = QStringLiteral("VENDAS_ITENS"),
         .pendentes = &T::qryLocalExecutaGeral,
         .sqlPendentes = QStringLiteral("SELECT * FROM VENDAS_ITENS WHERE SINCRONIZAR_REGISTRO = -2"),
-        .buscaCentral = &T::qryOnlineExecutaGeral,
-        .sqlBuscaCentral = QStringLiteral("SELECT * FROM VENDAS_ITENS WHERE GUID = :guid AND EMITENTE_CNPJ = :CNPJ"),
-        .paramGuid = QStringLiteral("guid"),
-        .paramCnpj = QStringLiteral("CNPJ"),
         .editaSoComGuid = false,
-        .chaveCentral = {QStringLiteral("CHAVE")},
+        .chaveCentral = QStringLiteral("CHAVE"),
         .colunas = {numero("ID"), numero("ID_VENDA"), texto("GUID_VENDA"), numero("ID_PRODUTO"), texto("GUID_PRODUTO"),
                     texto("PRODUTO_DESCRICAO"), numero("ID_UND_MEDIDA"), numero("VALOR_UNITARIO"), numero("QUANTIDADE"),
                     numero("DESCONTO_VALOR"), numero("DESCONTO_PORCENTO"), numero("VALOR_TOTAL"), numero("TIPO"),
@@ -249,12 +229,8 @@ const TdmSinc::Subida &TdmSinc::subidaContasReceber()
         .tabela = QStringLiteral("CONTAS_RECEBER"),
         .pendentes = &T::qryLocalExecutaGeral,
         .sqlPendentes = QStringLiteral("SELECT * FROM CONTAS_RECEBER where SINCRONIZAR_REGISTRO = -2"),
-        .buscaCentral = &T::qryOnlineExecutaGeral,
-        .sqlBuscaCentral = QStringLiteral("select *  from CONTAS_RECEBER where guid = :guid AND EMITENTE_CNPJ = :cnpj"),
-        .paramGuid = QStringLiteral("guid"),
-        .paramCnpj = QStringLiteral("cnpj"),
         .editaSoComGuid = false,
-        .chaveCentral = {QStringLiteral("CHAVE")},
+        .chaveCentral = QStringLiteral("CHAVE"),
         .colunas = colunasContasReceber() << texto("OBSERVACAO"),
         // A receipt recorded on the device goes up as received, so that the
         // download of the same run no longer selects it.
@@ -275,9 +251,8 @@ const TdmSinc::Descida &TdmSinc::descidaPessoas()
         .sqlOrigem = SqlBuscaPessoaOnline,
         .paramCnpj = QStringLiteral("CNPJ"),
         .outrosParametros = {},
+        .chaveCentral = QStringLiteral("ID"),
         .colunaChave = QStringLiteral("GUID"),
-        .buscaLocal = &T::qryLocalExecutaGeral,
-        .sqlBuscaLocal = QStringLiteral("select * from PESSOAS where guid = :guid"),
         .colunas = {numero("ID"),
                     texto("GUID"),
                     texto("SELECIONADO"),
@@ -327,9 +302,8 @@ const TdmSinc::Descida &TdmSinc::descidaPessoasEmail()
         .sqlOrigem = SqlBuscaEmailOnline,
         .paramCnpj = QStringLiteral("CNPJ"),
         .outrosParametros = {},
+        .chaveCentral = QStringLiteral("CHAVE"),
         .colunaChave = QStringLiteral("GUID_PESSOA"),
-        .buscaLocal = &T::qryLocalExecutaGeral,
-        .sqlBuscaLocal = QStringLiteral("select * from PESSOAS_EMAIL where guid = :guid"),
         .colunas = colunasContato(QStringLiteral("EMAIL")) << texto("EMITENTE_CNPJ"),
         .nulos = Nulos::ZeroOuVazio,
     };
@@ -344,9 +318,8 @@ const TdmSinc::Descida &TdmSinc::descidaPessoasFone()
         .sqlOrigem = SqlBuscaPessoaFoneOnline,
         .paramCnpj = QStringLiteral("CNPJ"),
         .outrosParametros = {},
+        .chaveCentral = QStringLiteral("CHAVE"),
         .colunaChave = QStringLiteral("GUID_PESSOA"),
-        .buscaLocal = &T::qryLocalExecutaGeral,
-        .sqlBuscaLocal = QStringLiteral("select * from PESSOAS_FONE where guid = :guid"),
         .colunas = colunasContato(QStringLiteral("FONE")) << texto("EMITENTE_CNPJ"),
         .nulos = Nulos::ZeroOuVazio,
     };
@@ -361,9 +334,8 @@ const TdmSinc::Descida &TdmSinc::descidaProdutos()
         .sqlOrigem = SqlBuscaProdutosOnlineSinc,
         .paramCnpj = QStringLiteral("CNPJ"),
         .outrosParametros = {},
+        .chaveCentral = QStringLiteral("ID"),
         .colunaChave = QStringLiteral("GUID"),
-        .buscaLocal = &T::qryLocalExecutaGeral,
-        .sqlBuscaLocal = QStringLiteral("select *  from PRODUTOS where guid = :guid"),
         .colunas = {numero("ID"), texto("CODIGO"), texto("REFERENCIA"), texto("BARRAS"), texto("DESCRICAO"),
                     numero("ID_FORNECEDOR"), numero("PRECO_VENDA"), numero("ESTOQUE"), numero("ID_UND_MEDIDA"),
                     numero("ID_CATEGORIA"), texto("ATIVO"), texto("USA_KIT"), texto("KIT_DESMEMBRAR"),
@@ -381,9 +353,8 @@ const TdmSinc::Descida &TdmSinc::descidaTabelaPreco()
         .sqlOrigem = QStringLiteral("SELECT * FROM PRODUTOS_TABELA_PRECO WHERE EMITENTE_CNPJ = :CNPJ"),
         .paramCnpj = QStringLiteral("CNPJ"),
         .outrosParametros = {},
+        .chaveCentral = QStringLiteral("ID"),
         .colunaChave = QString(),
-        .buscaLocal = &T::qryLocalExecutaGeral,
-        .sqlBuscaLocal = QStringLiteral("select *  from PRODUTOS_TABELA_PRECO where guid = :guid"),
         .colunas = {numero("ID"), texto("DESCRICAO"), texto("TIPO"), numero("PERCENTUAL"), texto("ATIVO"),
                     texto("GUID"), texto("EMITENTE_CNPJ")},
         .nulos = Nulos::Manter,
@@ -399,9 +370,8 @@ const TdmSinc::Descida &TdmSinc::descidaTabelaPrecoFixo()
         .sqlOrigem = QStringLiteral("SELECT * FROM PRODUTOS_TABELA_PRECO_FIXO WHERE EMITENTE_CNPJ = :CNPJ"),
         .paramCnpj = QStringLiteral("CNPJ"),
         .outrosParametros = {},
+        .chaveCentral = QStringLiteral("ID"),
         .colunaChave = QString(),
-        .buscaLocal = &T::qryLocalExecutaGeral,
-        .sqlBuscaLocal = QStringLiteral("select *  from PRODUTOS_TABELA_PRECO_FIXO where guid = :guid"),
         .colunas = {numero("ID"), numero("ID_TABELA"), numero("ID_PRODUTO"), numero("VALOR"), texto("GUID"),
                     texto("EMITENTE_CNPJ")},
         .nulos = Nulos::Manter,
@@ -418,9 +388,8 @@ const TdmSinc::Descida &TdmSinc::descidaContasReceber()
             QStringLiteral("SELECT * FROM CONTAS_RECEBER WHERE EMITENTE_CNPJ = :cnpj AND RECEBIDO != :recebido"),
         .paramCnpj = QStringLiteral("cnpj"),
         .outrosParametros = {{QStringLiteral("recebido"), QStringLiteral("Sim")}},
+        .chaveCentral = QStringLiteral("CHAVE"),
         .colunaChave = QString(),
-        .buscaLocal = &T::qryLocalExecutaGeral,
-        .sqlBuscaLocal = QStringLiteral("select *  from CONTAS_RECEBER where guid = :guid"),
         .colunas = colunasContasReceber() << texto("EMITENTE_CNPJ"),
         .nulos = Nulos::Manter,
     };
@@ -430,12 +399,95 @@ const TdmSinc::Descida &TdmSinc::descidaContasReceber()
 // ---------------------------------------------------------------------------
 // The engine
 // ---------------------------------------------------------------------------
+//
+// Rows travel in batches. An upload reads the table's pending list once,
+// then for each batch of it: marks the device rows 2 inside a device
+// transaction, looks up the central rows of the batch's GUIDs in one query,
+// inserts the new rows in one multi-row INSERT and updates the found ones by
+// their primary key in one statement, commits the central transaction and
+// then the device one. A download reads the company's central rows a page
+// at a time in the order of their primary key (so the central set is never
+// held whole) and writes each page in one device transaction.
+//
+// When a batch or page fails, whatever it wrote is rolled back and it is
+// done again row by row, each row committed by itself as before: the rows
+// before the failing one end complete on both sides, the failing row stops
+// the transfer with an error that names it, and the rows after it keep their
+// states. The first central row of a GUID is the one with the lowest key and
+// the first device row the one with the lowest rowid, in both modes.
 
-QVariant TdmSinc::valorDe(const DataSet &origem, const Coluna &c, Nulos nulos)
+namespace {
+
+constexpr qsizetype kLinhasPorLote = 500;          // pending rows per central round of an upload
+constexpr qint64 kBytesPorLote = 4 * 1024 * 1024;  // and about this much data at most
+constexpr int kLinhasPorPagina = 2000;             // central rows per read of a download
+
+// What the central GUID comparison sees: its collation ignores trailing
+// spaces, so "X" and "X " name the same central rows.
+QString comparavel(const QString &guid)
 {
-    // One look-up of the column per row and column; the conversions below
-    // are those of the record set's typed readers.
-    const QVariant v = origem.value(c.nome);
+    qsizetype n = guid.size();
+    while (n > 0 && guid.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return guid.left(n);
+}
+
+QString textoDe(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+}
+
+qint64 tamanhoDe(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QByteArray:
+        return v.toByteArray().size();
+    case QMetaType::QString:
+        return v.toString().size() * 2;
+    default:
+        return 8;
+    }
+}
+
+// "(?,?,?)" for `n` values.
+QString marcas(qsizetype n)
+{
+    QString s(QLatin1Char('('));
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s + QLatin1Char(')');
+}
+
+// Runs a statement prepared on the calling thread's connection with these
+// positional values, bound as a record set would bind them.
+QSqlQuery &rodarSql(SqlConnection &conexao, const QString &sql, const QVector<QVariant> &valores)
+{
+    QSqlQuery &q = conexao.statement(sql);
+    const bool sqlite = conexao.isSqlite();
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, DataSet::paraBanco(valores[i], sqlite));
+    if (!q.exec()) {
+        const QString mensagem = SqlConnection::messageOf(q.lastError());
+        q.finish();
+        throw AppError(mensagem);
+    }
+    return q;
+}
+
+QString nomeDoRegistro(const QString &tabela, const QVariant &guid)
+{
+    return guid.isNull() ? QStringLiteral("%1, registro sem GUID").arg(tabela)
+                         : QStringLiteral("%1, registro %2").arg(tabela, guid.toString());
+}
+
+} // namespace
+
+QVariant TdmSinc::valorDe(const DataSet &origem, const Coluna &c, Nulos nulos, int campo)
+{
+    // One read of the column per row and column (by its position when the
+    // caller knows it); the conversions below are those of the record set's
+    // typed readers.
+    const QVariant v = campo >= 0 ? origem.value(campo) : origem.value(c.nome);
     if (!v.isValid() || v.isNull()) {
         switch (c.tipo) {
         case Tipo::Numero:
@@ -484,81 +536,374 @@ void TdmSinc::exigirCNPJ() const
                                       "Entre novamente no aplicativo e sincronize outra vez."));
 }
 
+// ---------------------------------------------------------------------------
+// Upload
+// ---------------------------------------------------------------------------
+
+// One pending device row as it will be written centrally.
+struct TdmSinc::Pendente {
+    qint64 rowid = -1;
+    QVariant guid;              // text, or missing
+    bool procura = false;       // looked up centrally (else always a new central row)
+    QVector<QVariant> valores;  // in the order of the upload's column names
+    qint64 bytes = 0;
+};
+
 void TdmSinc::subir(const Subida &d)
 {
     exigirCNPJ();
     DataSet &local = this->*d.pendentes;
-    DataSet &central = this->*d.buscaCentral;
 
-    local.close();
-    local.setSql(d.sqlPendentes);
-    local.open();
-    m_progressoTotal.fetchAndAddRelaxed(local.recordCount());
-    // A post of an edited central row names that row by its primary key, so
-    // it never touches another row carrying the same GUID.
-    central.setKeyFields(d.chaveCentral);
+    // The columns written: the table's, the fixed ones, the state and the
+    // company key (a fixed value or the two stamps replace a copied one).
+    QStringList nomes;
+    for (const Coluna &c : d.colunas)
+        nomes << c.nome;
+    for (const QString &n : QStringList{kSincronizar, kEmitente})
+        if (!nomes.contains(n, Qt::CaseInsensitive))
+            nomes << n;
+    for (const ValorFixo &f : d.fixos)
+        if (!nomes.contains(f.nome, Qt::CaseInsensitive))
+            nomes << f.nome;
+    auto indice = [&nomes](const QString &n) {
+        for (int i = 0; i < nomes.size(); ++i)
+            if (nomes[i].compare(n, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const int iSinc = indice(kSincronizar);
+    const int iEmitente = indice(kEmitente);
 
-    for (; !local.eof(); local.next()) {
-        central.close();
-        central.setSql(d.sqlBuscaCentral);
-        central.setParam(d.paramGuid, local.isNull(kGuid) ? QVariant() : QVariant(local.asString(kGuid)));
-        central.setParam(d.paramCnpj, CNPJ);
-        central.open();
+    // The list is read once, as the rowids of the pending rows (the
+    // table's own text, reading the rowid only): a row that becomes pending
+    // from here on waits for the next run. The rows themselves are read a
+    // batch at a time, so a long list is never held whole.
+    static const QRegularExpression selecionaTudo(QStringLiteral(R"(^\s*select\s+\*)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    QString sqlChaves = d.sqlPendentes;
+    sqlChaves.replace(selecionaTudo, QStringLiteral("select rowid"));
+    if (sqlChaves == d.sqlPendentes)
+        throw AppError(QStringLiteral("%1: lista de pendentes sem chave para atualização").arg(d.tabela));
+    QVector<qint64> chaves;
+    {
+        QSqlQuery &q = rodarSql(m_dm->connLocal, sqlChaves, {});
+        while (q.next())
+            chaves << q.value(0).toLongLong();
+        q.finish();
+    }
+    m_progressoTotal.fetchAndAddRelaxed(int(chaves.size()));
 
-        const bool editar = !central.isEmpty() && (!d.editaSoComGuid || !central.asString(kGuid).isEmpty());
-        if (editar)
-            central.edit();
-        else
-            central.append();
-        for (const Coluna &c : d.colunas)
-            central.setValue(c.nome, valorDe(local, c, d.nulos));
-        for (const ValorFixo &f : d.fixos) {
-            if (f.seColuna.isEmpty() || local.asString(f.seColuna) == f.seValor)
-                central.setValue(f.nome, f.valor);
+    for (qsizetype inicio = 0; inicio < chaves.size(); inicio += kLinhasPorLote) {
+        QStringList lista;
+        for (qsizetype i = inicio; i < qMin(chaves.size(), inicio + kLinhasPorLote); ++i)
+            lista << QString::number(chaves[i]);
+        local.close();
+        local.setSql(QStringLiteral("select rowid AS %1, * from %2 where rowid in (%3) order by rowid")
+                         .arg(kLinhaLocal, d.tabela, lista.join(QLatin1Char(','))));
+        local.open();
+        QVector<Pendente> linhas;
+        linhas.reserve(local.recordCount());
+        for (; !local.eof(); local.next()) {
+            Pendente p;
+            p.rowid = local.value(kLinhaLocal).toLongLong();
+            p.guid = local.isNull(kGuid) ? QVariant() : QVariant(local.asString(kGuid));
+            p.procura = !p.guid.isNull() && (!d.editaSoComGuid || !p.guid.toString().isEmpty());
+            p.valores.resize(nomes.size());
+            for (int i = 0; i < d.colunas.size(); ++i)
+                p.valores[i] = valorDe(local, d.colunas[i], d.nulos);
+            for (const ValorFixo &f : d.fixos)
+                if (f.seColuna.isEmpty() || local.asString(f.seColuna) == f.seValor)
+                    p.valores[indice(f.nome)] = f.valor;
+            p.valores[iSinc] = -2;
+            p.valores[iEmitente] = CNPJ;
+            for (const QVariant &v : std::as_const(p.valores))
+                p.bytes += tamanhoDe(v);
+            linhas.append(std::move(p));
         }
-        central.setValue(kSincronizar, -2);
-        central.setValue(kEmitente, CNPJ);
-        central.post();
+        local.close();
+        subirLista(d, nomes, linhas);
+    }
+    // The statement of the list is left as the table's own text.
+    local.setSql(d.sqlPendentes);
+}
 
-        local.edit();
-        local.setValue(kSincronizar, 2);
-        local.post();
-        ++m_linhas;
-        m_progressoFeitas.fetchAndAddRelaxed(1);
+void TdmSinc::subirLista(const Subida &d, const QStringList &nomes, const QVector<Pendente> &linhas)
+{
+    qsizetype de = 0;
+    while (de < linhas.size()) {
+        // A batch ends at its size, at its data limit, or before a second
+        // row of a GUID already in it (that row must find the central row
+        // the first one writes).
+        qsizetype ate = de;
+        qint64 bytes = 0;
+        QSet<QString> guids;
+        while (ate < linhas.size() && ate - de < kLinhasPorLote) {
+            const Pendente &p = linhas[ate];
+            if (ate > de && bytes + p.bytes > kBytesPorLote)
+                break;
+            if (p.procura) {
+                const QString g = comparavel(p.guid.toString());
+                if (guids.contains(g))
+                    break;
+                guids.insert(g);
+            }
+            bytes += p.bytes;
+            ++ate;
+        }
+        try {
+            subirLote(d, nomes, linhas, de, ate);
+        } catch (const AppError &) {
+            for (qsizetype i = de; i < ate; ++i)
+                subirLinha(d, nomes, linhas[i]);
+        }
+        de = ate;
     }
 }
+
+void TdmSinc::subirLote(const Subida &d, const QStringList &nomes, const QVector<Pendente> &linhas, qsizetype de,
+                        qsizetype ate)
+{
+    SqlConnection &conLocal = m_dm->connLocal;
+    const QString marcar = QStringLiteral("UPDATE %1 SET %2 = 2 WHERE rowid = ?").arg(d.tabela, kSincronizar);
+    QVector<const Pendente *> lote;
+    for (qsizetype i = de; i < ate; ++i)
+        lote << &linhas[i];
+
+    // The device rows are marked first, in a transaction committed only
+    // after the central one: a refusal on the device stops the batch before
+    // anything is written centrally.
+    conLocal.begin();
+    try {
+        for (const Pendente *p : std::as_const(lote))
+            rodarSql(conLocal, marcar, {p->rowid}).finish();
+        connRemoto.begin();
+        try {
+            escreverCentral(d, nomes, lote);
+            connRemoto.commit();
+        } catch (...) {
+            connRemoto.rollback();
+            throw;
+        }
+        conLocal.commit();
+    } catch (...) {
+        conLocal.rollback();
+        throw;
+    }
+    m_linhas += int(lote.size());
+    m_progressoFeitas.fetchAndAddRelaxed(int(lote.size()));
+}
+
+void TdmSinc::subirLinha(const Subida &d, const QStringList &nomes, const Pendente &linha)
+{
+    // As the rules state it for one row: the central post, committed, then
+    // the device row marked 2, committed.
+    try {
+        escreverCentral(d, nomes, {&linha});
+        rodarSql(m_dm->connLocal, QStringLiteral("UPDATE %1 SET %2 = 2 WHERE rowid = ?").arg(d.tabela, kSincronizar),
+                 {linha.rowid})
+            .finish();
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("%1: %2").arg(nomeDoRegistro(d.tabela, linha.guid), e.message()));
+    }
+    ++m_linhas;
+    m_progressoFeitas.fetchAndAddRelaxed(1);
+}
+
+void TdmSinc::escreverCentral(const Subida &d, const QStringList &nomes, const QVector<const Pendente *> &linhas)
+{
+    // The central rows of the batch's GUIDs within the company, the first
+    // of each GUID by the central key.
+    QVector<QVariant> procura{CNPJ};
+    for (const Pendente *p : linhas)
+        if (p->procura)
+            procura << p->guid;
+    QHash<QString, QVariant> encontradas;
+    if (procura.size() > 1) {
+        QSqlQuery &q = rodarSql(connRemoto,
+                                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %2 IN %5 ORDER BY %1")
+                                    .arg(d.chaveCentral, kGuid, d.tabela, kEmitente, marcas(procura.size() - 1)),
+                                procura);
+        while (q.next()) {
+            const QString g = comparavel(textoDe(q.value(1)));
+            if (!encontradas.contains(g))
+                encontradas.insert(g, q.value(0));
+        }
+        q.finish();
+    }
+
+    QVector<QVariant> novos, editados;
+    qsizetype nNovos = 0, nEditados = 0;
+    for (const Pendente *p : linhas) {
+        const QVariant chave = p->procura ? encontradas.value(comparavel(p->guid.toString())) : QVariant();
+        if (chave.isValid()) {
+            editados << chave << p->valores;
+            ++nEditados;
+        } else {
+            novos << p->valores;
+            ++nNovos;
+        }
+    }
+    const QString colunas = nomes.join(QLatin1Char(','));
+    if (nNovos > 0) {
+        QStringList linhasSql(nNovos, marcas(nomes.size()));
+        rodarSql(connRemoto,
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(d.tabela, colunas, linhasSql.join(QLatin1Char(','))),
+                 novos)
+            .finish();
+    }
+    if (nEditados > 0) {
+        // Every row here exists: the statement updates each through its key.
+        QStringList atribuicoes;
+        for (const QString &n : nomes)
+            atribuicoes << QStringLiteral("%1=VALUES(%1)").arg(n);
+        QStringList linhasSql(nEditados, marcas(nomes.size() + 1));
+        rodarSql(connRemoto,
+                 QStringLiteral("INSERT INTO %1 (%2,%3) VALUES %4 ON DUPLICATE KEY UPDATE %5")
+                     .arg(d.tabela, d.chaveCentral, colunas, linhasSql.join(QLatin1Char(',')),
+                          atribuicoes.join(QLatin1Char(','))),
+                 editados)
+            .finish();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Download
+// ---------------------------------------------------------------------------
 
 void TdmSinc::baixar(const Descida &d)
 {
     exigirCNPJ();
     DataSet &central = this->*d.origem;
-    DataSet &local = this->*d.buscaLocal;
+    auto parametros = [&] {
+        central.setParam(d.paramCnpj, CNPJ);
+        for (const ValorFixo &p : d.outrosParametros)
+            central.setParam(p.nome, p.valor);
+    };
 
+    // The rows-done line counts against the whole set, counted first.
     central.close();
-    central.setSql(d.sqlOrigem);
-    central.setParam(d.paramCnpj, CNPJ);
-    for (const ValorFixo &p : d.outrosParametros)
-        central.setParam(p.nome, p.valor);
+    central.setSql(QStringLiteral("select count(*) AS TOTAL from (\n%1\n) AS origem").arg(d.sqlOrigem));
+    parametros();
     central.open();
-    m_progressoTotal.fetchAndAddRelaxed(central.recordCount());
+    m_progressoTotal.fetchAndAddRelaxed(central.isEmpty() ? 0 : central.asInteger(QStringLiteral("TOTAL")));
 
-    for (; !central.eof(); central.next()) {
-        m_progressoFeitas.fetchAndAddRelaxed(1);
-        if (!d.colunaChave.isEmpty() && central.asString(d.colunaChave).isEmpty())
-            continue;
-        local.close();
-        local.setSql(d.sqlBuscaLocal);
-        // Bound as text: the central GUID columns compare as exact strings
-        // (binary collation) and the driver hands them over as bytes, which
-        // SQLite would bind as a blob that never equals a text.
-        local.setParam(QStringLiteral("guid"),
-                       central.isNull(kGuid) ? QVariant() : QVariant(central.asString(kGuid)));
-        local.open();
-        local.edit();   // a new row when the device has none with this GUID
-        for (const Coluna &c : d.colunas)
-            local.setValue(c.nome, valorDe(central, c, d.nulos));
-        local.setValue(kSincronizar, 2);
-        local.post();
-        ++m_linhas;
+    // Pages in the order of the central key: the last row of a GUID is the
+    // one that stays on the device, whatever the size of the pages.
+    central.close();
+    central.setSql(QStringLiteral("select * from (\n%1\n) AS origem\nwhere %2 > :ultimaChave\norder by %2\nlimit %3")
+                       .arg(d.sqlOrigem, d.chaveCentral)
+                       .arg(kLinhasPorPagina));
+    QVariant ultima = qlonglong(std::numeric_limits<qint64>::min());
+    for (;;) {
+        central.close();
+        parametros();
+        central.setParam(QStringLiteral("ultimaChave"), ultima);
+        central.open();
+        if (central.isEmpty())
+            break;
+        try {
+            baixarPagina(d, central, false);
+        } catch (const AppError &) {
+            baixarPagina(d, central, true);
+        }
+        const int lidas = central.recordCount();
+        ultima = central.value(d.chaveCentral);   // the page's last row, current after the walk
+        central.close();
+        if (lidas < kLinhasPorPagina)
+            break;
+    }
+}
+
+void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha)
+{
+    SqlConnection &conLocal = m_dm->connLocal;
+    QStringList nomes, atribuicoes;
+    QVector<int> campos;
+    for (const Coluna &c : d.colunas) {
+        nomes << c.nome;
+        atribuicoes << c.nome + QStringLiteral("=?");
+        campos << central.fieldIndex(c.nome);
+    }
+    nomes << kSincronizar;
+    atribuicoes << kSincronizar + QStringLiteral("=?");
+    const int campoGuid = central.fieldIndex(kGuid);
+    const int campoChave = d.colunaChave.isEmpty() ? -1 : central.fieldIndex(d.colunaChave);
+    const QString inserir = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(d.tabela, nomes.join(QLatin1Char(',')), marcas(nomes.size()));
+    const QString atualizar =
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(d.tabela, atribuicoes.join(QLatin1Char(',')));
+    auto texto = [&central](int campo) {
+        const QVariant v = campo >= 0 ? central.value(campo) : QVariant();
+        return v.isNull() ? QVariant() : QVariant(textoDe(v));
+    };
+
+    if (!linhaALinha)
+        conLocal.begin();
+    int escritas = 0;
+    try {
+        // The device rows of the page's GUIDs, in one query: the first by
+        // rowid of each GUID is the one a central row is written onto; a
+        // row this page inserts is found by the later rows of its GUID.
+        QHash<QString, qint64> noAparelho;
+        {
+            QVector<QVariant> guids;
+            for (central.first(); !central.eof(); central.next())
+                if (const QVariant g = texto(campoGuid); !g.isNull())
+                    guids << g;
+            if (!guids.isEmpty()) {
+                QSqlQuery &q = rodarSql(conLocal,
+                                        QStringLiteral("SELECT %1, rowid FROM %2 WHERE %1 IN %3 ORDER BY rowid")
+                                            .arg(kGuid, d.tabela, marcas(guids.size())),
+                                        guids);
+                while (q.next()) {
+                    const QString g = q.value(0).toString();
+                    if (!noAparelho.contains(g))
+                        noAparelho.insert(g, q.value(1).toLongLong());
+                }
+                q.finish();
+            }
+        }
+        QVector<QVariant> valores(nomes.size());
+        for (central.first();;) {
+            const QVariant guid = texto(campoGuid);
+            if (campoChave < 0 || !textoDe(central.value(campoChave)).isEmpty()) {
+                try {
+                    for (int i = 0; i < d.colunas.size(); ++i)
+                        valores[i] = valorDe(central, d.colunas[i], d.nulos, campos[i]);
+                    valores[d.colunas.size()] = 2;
+                    const qint64 rowid = guid.isNull() ? -1 : noAparelho.value(guid.toString(), -1);
+                    if (rowid >= 0) {
+                        rodarSql(conLocal, atualizar, QVector<QVariant>(valores) << rowid).finish();
+                    } else {
+                        QSqlQuery &q = rodarSql(conLocal, inserir, valores);
+                        if (!guid.isNull())
+                            noAparelho.insert(guid.toString(), q.lastInsertId().toLongLong());
+                        q.finish();
+                    }
+                } catch (const AppError &e) {
+                    if (!linhaALinha)
+                        throw;
+                    throw AppError(QStringLiteral("%1: %2").arg(nomeDoRegistro(d.tabela, guid), e.message()));
+                }
+                ++escritas;
+                if (linhaALinha)
+                    ++m_linhas;
+            }
+            if (linhaALinha)
+                m_progressoFeitas.fetchAndAddRelaxed(1);
+            // Stay on the last row: the caller reads the page's last key.
+            if (central.recNo() + 1 >= central.recordCount())
+                break;
+            central.next();
+        }
+        if (!linhaALinha) {
+            conLocal.commit();
+            m_linhas += escritas;
+            m_progressoFeitas.fetchAndAddRelaxed(central.recordCount());
+        }
+    } catch (...) {
+        if (!linhaALinha)
+            conLocal.rollback();
+        throw;
     }
 }

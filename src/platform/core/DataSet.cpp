@@ -110,6 +110,11 @@ QVariant DataSet::param(const QString &name) const
 
 QVariant DataSet::toDb(const QVariant &v) const
 {
+    return paraBanco(v, m_conn->isSqlite());
+}
+
+QVariant DataSet::paraBanco(const QVariant &v, bool sqlite)
+{
     if (!v.isValid() || v.isNull())
         return QVariant();
     // An empty text or byte array is a value, not NULL (the drivers would
@@ -118,7 +123,7 @@ QVariant DataSet::toDb(const QVariant &v) const
         return QStringLiteral("");
     if (v.metaType().id() == QMetaType::QByteArray && v.toByteArray().isNull())
         return QByteArray("");
-    if (m_conn->isSqlite()) {
+    if (sqlite) {
         if (v.metaType().id() == QMetaType::QDateTime)
             return isoText(v.toDateTime());
         if (v.metaType().id() == QMetaType::QDate)
@@ -229,6 +234,13 @@ bool DataSet::eof() const
     return m_state == State::Inactive || m_current >= rowCount();
 }
 
+qint64 DataSet::rowId() const
+{
+    if (m_state == State::Inactive || m_current >= m_rowids.size())
+        return -1;
+    return m_rowids[m_current];
+}
+
 void DataSet::first()
 {
     if (m_state == State::Edit || m_state == State::Insert)
@@ -280,6 +292,12 @@ const QVector<QVariant> *DataSet::currentValues() const
     if (m_state == State::Browse && m_current < m_rows.size())
         return &m_rows[m_current];
     return nullptr;
+}
+
+QVariant DataSet::value(int field) const
+{
+    const auto *row = currentValues();
+    return row && field >= 0 && field < row->size() ? row->at(field) : QVariant();
 }
 
 QVariant DataSet::value(const QString &name) const

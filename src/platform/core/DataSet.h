@@ -82,10 +82,17 @@ public:
     void first();
     void next();
     int recNo() const { return m_current; }
+    // SQLite rowid of the current row (read along with the plain
+    // "select * from <table> ..." form), or -1.
+    qint64 rowId() const;
 
     // --- fields of the current row (or of the row being edited)
     QStringList fieldNames() const { return m_fields; }
     bool hasField(const QString &name) const;
+    // Position of a field in fieldNames(), or -1; value(int) reads the
+    // current row by it, for loops that read the same fields row after row.
+    int fieldIndex(const QString &name) const { return indexOf(name); }
+    QVariant value(int field) const;
     QVariant value(const QString &name) const;
     bool isNull(const QString &name) const;
     int asInteger(const QString &name) const;
@@ -110,6 +117,9 @@ public:
 
     // Date-time in the device's stored text form.
     static QString isoText(const QDateTime &dt);
+    // A value as post() binds it: an empty text stays a text (never NULL),
+    // and on SQLite date-times become their stored text.
+    static QVariant paraBanco(const QVariant &v, bool sqlite);
 
 private:
     int rowCount() const { return m_deferredTotal >= 0 ? m_deferredTotal : int(m_rows.size()); }

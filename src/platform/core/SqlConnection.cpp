@@ -199,3 +199,27 @@ QSqlQuery &SqlConnection::statement(const QString &sql)
     pt->statements.insert(sql, q);
     return *q;
 }
+
+void SqlConnection::begin()
+{
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw AppError(messageOf(db.lastError()));
+}
+
+void SqlConnection::commit()
+{
+    QSqlDatabase db = database();
+    if (!db.commit())
+        throw AppError(messageOf(db.lastError()));
+}
+
+void SqlConnection::rollback()
+{
+    // Nothing to undo on a connection that is gone; the server drops an
+    // open transaction with it.
+    if (!connected())
+        return;
+    QSqlDatabase db = database();
+    db.rollback();
+}

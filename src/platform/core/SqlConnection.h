@@ -64,6 +64,13 @@ public:
     // text and reused; the text uses positional "?" placeholders.
     QSqlQuery &statement(const QString &sql);
 
+    // A transaction on the calling thread's connection; each raises AppError
+    // with the engine's message on failure. Statements in between are
+    // committed or rolled back together.
+    void begin();
+    void commit();
+    void rollback();
+
     // The engine's message of a failed operation.
     static QString messageOf(const QSqlError &error);
 
