@@ -1,6 +1,7 @@
 #include "DmPrincipal.h"
 
 #include "AppError.h"
+#include "LikeSemAcento.h"
 
 #include <QDir>
 #include <QMutexLocker>
@@ -47,6 +48,12 @@ void TdmPrincipal::DataModuleCreate()
     // writer waits for another instead of failing at once.
     connLocal.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
     connLocal.setInitStatements({QStringLiteral("PRAGMA synchronous=NORMAL")});
+    // Every search ignores letter case and accents: each thread's
+    // connection gets the forgiving LIKE as it opens.
+    connLocal.setOnOpen([](QSqlDatabase &db) {
+        if (!LikeSemAcento::registrar(db))
+            throw AppError(QStringLiteral("Não foi possível preparar a pesquisa do banco de dados"));
+    });
     try {
         connLocal.open();
     } catch (const AppError &e) {

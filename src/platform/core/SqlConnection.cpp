@@ -26,6 +26,7 @@ void SqlConnection::setUserName(const QString &u) { QMutexLocker l(&m_mutex); m_
 void SqlConnection::setPassword(const QString &p) { QMutexLocker l(&m_mutex); m_password = p; }
 void SqlConnection::setConnectOptions(const QString &o) { QMutexLocker l(&m_mutex); m_options = o; }
 void SqlConnection::setInitStatements(const QStringList &s) { QMutexLocker l(&m_mutex); m_init = s; }
+void SqlConnection::setOnOpen(std::function<void(QSqlDatabase &)> f) { QMutexLocker l(&m_mutex); m_onOpen = std::move(f); }
 
 QString SqlConnection::driver() const { QMutexLocker l(&m_mutex); return m_driver; }
 QString SqlConnection::databaseName() const { QMutexLocker l(&m_mutex); return m_databaseName; }
@@ -101,6 +102,7 @@ void SqlConnection::open()
     QString driver, dbName, host, user, password, options;
     int port;
     QStringList init;
+    std::function<void(QSqlDatabase &)> onOpen;
     {
         QMutexLocker l(&m_mutex);
         driver = m_driver;
@@ -111,6 +113,7 @@ void SqlConnection::open()
         password = m_password;
         options = m_options;
         init = m_init;
+        onOpen = m_onOpen;
     }
     if (!db.isValid()) {
         db = QSqlDatabase::addDatabase(driver, pt->connectionName);
@@ -131,6 +134,14 @@ void SqlConnection::open()
             QString msg = messageOf(q.lastError());
             db.close();
             throw AppError(msg);
+        }
+    }
+    if (onOpen) {
+        try {
+            onOpen(db);
+        } catch (...) {
+            db.close();
+            throw;
         }
     }
 }

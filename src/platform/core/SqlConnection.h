@@ -38,6 +38,11 @@ public:
     void setConnectOptions(const QString &options);
     // Statements run right after a physical connection opens (pragmas).
     void setInitStatements(const QStringList &statements);
+    // Run on every physical connection right after it opens (and after the
+    // init statements), on the thread that owns it: the place to register
+    // the engine's own functions. An exception closes the connection and
+    // fails the open.
+    void setOnOpen(std::function<void(QSqlDatabase &)> onOpen);
 
     QString driver() const;
     QString databaseName() const;
@@ -79,6 +84,7 @@ private:
     QString m_password;
     QString m_options;
     QStringList m_init;
+    std::function<void(QSqlDatabase &)> m_onOpen;
     QHash<QThread *, PerThread *> m_threads;
     std::unique_ptr<QObject> m_context;
     static QAtomicInt s_serial;
