@@ -146,6 +146,7 @@ void TfrmClientes::btnPesquisarClick()
     }
     dmPrincipal()->ListarClientes(texto);
     m_modelo->carregar(dmPrincipal()->qryClienteLista);
+    AvisoListaVazia::pesquisou(m_lvClientes);
 }
 
 void TfrmClientes::img_fecharClick()
@@ -172,6 +173,9 @@ void TfrmClientes::img_add_clienteClick()
     }
     m_editor->novoCliente();
     m_tabs->actMudarAba(m_tbEditaItem);   // ActNovoCliente
+    // Opens at the top, the document box in view, whatever took the focus
+    // with the change of page.
+    m_editor->irAoTopo();
 }
 
 bool TfrmClientes::posicionarLista(int linha, const QString &guid)

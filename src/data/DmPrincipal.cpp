@@ -145,6 +145,13 @@ void TdmPrincipal::apagarDadosLocais()
     }
 }
 
+QString TdmPrincipal::recusaCliente(const QString &razao, const QString &fantasia)
+{
+    if (razao.trimmed().isEmpty() && fantasia.trimmed().isEmpty())
+        return QStringLiteral("Informe a razão social ou a fantasia do cliente.");
+    return {};
+}
+
 void TdmPrincipal::ListarClientes(const QString &chavePesquisa)
 {
     qryClienteLista.close();

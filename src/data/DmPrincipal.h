@@ -52,6 +52,11 @@ public:
     void apagarConta();
     void apagarDadosLocais();
 
+    // Why a customer cannot be saved with these names: empty when it can. A
+    // customer needs a name (razão social or fantasia); without one it
+    // could never be found by a search.
+    static QString recusaCliente(const QString &razao, const QString &fantasia);
+
     void ListarClientes(const QString &chavePesquisa);
     void EditarClienteSelecionado();
     void ListarCidadeIbge(const QString &chavePesquisa);

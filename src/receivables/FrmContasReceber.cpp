@@ -167,6 +167,7 @@ void TfrmContasReceber::btnPesquisarClick()
     }
     dmPrincipal()->ListarClientes(texto);
     m_clientes->carregar(dmPrincipal()->qryClienteLista);
+    AvisoListaVazia::pesquisou(m_lvClientes);
 }
 
 bool TfrmContasReceber::posicionarCliente(int linha, const QString &guid)

@@ -644,6 +644,7 @@ void TfrmVenda::btnPesquisarClick()
     }
     q.close();
     m_lvClientes->setUpdatesEnabled(true);
+    AvisoListaVazia::pesquisou(m_lvClientes);
 }
 
 void TfrmVenda::lvClientesItemClick(const QModelIndex &index)
@@ -754,6 +755,7 @@ void TfrmVenda::Rectangle11Click()
     }
     q.close();
     m_lvProdutos->setUpdatesEnabled(true);
+    AvisoListaVazia::pesquisou(m_lvProdutos);
 }
 
 void TfrmVenda::lvProdutosItemClick(const QModelIndex &index)
