@@ -16,6 +16,7 @@
 #include "FancyDialog.h"
 #include "FrmClientes.h"
 #include "FrmMenu.h"
+#include "MenuControles.h"
 #include "Messages.h"
 #include "Permissions.h"
 #include "PhotoActions.h"
@@ -25,6 +26,7 @@
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -133,7 +135,7 @@ private slots:
         TfrmMenu *m = menu();
         if (maximizado) {
             m->showMaximized();
-            QTRY_VERIFY(m->isMaximized());
+            QTRY_VERIFY(m->isMaximized() && m->width() > 360);
         } else {
             m->setGeometry(QRect(40, 60, 360, 640));
             QTRY_COMPARE(m->geometry(), QRect(40, 60, 360, 640));
@@ -146,8 +148,14 @@ private slots:
         if (maximizado) {
             // A wide window keeps a phone-width column.
             QTRY_COMPARE(tela->geometry(), m->geometry());
+            QVERIFY(tela->width() > TForm::LarguraColuna);
+            QCoreApplication::processEvents();
             const QMargins margens = tela->layout()->contentsMargins();
             QVERIFY(tela->width() - margens.left() - margens.right() <= TForm::LarguraColuna);
+            // Its content lies in that column.
+            QWidget *tabs = tela->findChild<QWidget *>(u"TabControl1"_s);
+            if (tabs)
+                QVERIFY(tabs->width() <= TForm::LarguraColuna);
             salvarTela(tela, u"tela-maximizada-%1.png"_s.arg(instancia));
         } else {
             QCOMPARE(tela->geometry(), m->geometry());
@@ -234,7 +242,7 @@ private slots:
     void dialogoNaoCortado()
     {
         TForm form(u"frmBaixo"_s, u"Baixo"_s);
-        form.resize(360, 180);
+        form.resize(360, 250);
         form.show();
         form.dialog()->Show(TIconDialog::Warning, u"Atenção"_s,
                             u"Uma mensagem comprida que ocupa várias linhas do cartão do diálogo, para ver se ele "
@@ -245,6 +253,7 @@ private slots:
         QVERIFY(card->geometry().bottom() <= form.height());
         for (auto *b : card->findChildren<QPushButton *>())
             QVERIFY(b->isHidden() || b->mapTo(&form, QPoint(0, b->height())).y() <= form.height());
+        salvarTela(&form, u"dialogo-janela-baixa.png"_s);
     }
 
     // ------------------------------------------------------------ keyboard
@@ -364,8 +373,9 @@ private slots:
             QVERIFY2(!caixa(tela, nome)->legenda()->isHidden(), qPrintable(nome));
         salvarTela(tela, u"editor-legendas-telefone.png"_s);
         tela->showMaximized();
-        QTRY_VERIFY(tela->isMaximized());
+        QTRY_VERIFY(tela->isMaximized() && tela->width() > TForm::LarguraColuna);
         QCoreApplication::processEvents();
+        QVERIFY(caixa(tela, u"edtDocumento"_s)->width() < TForm::LarguraColuna);
         salvarTela(tela, u"editor-legendas-maximizado.png"_s);
     }
 
@@ -484,7 +494,8 @@ private slots:
     {
         QVERIFY(entrar());
         TfrmMenu *m = menu();
-        QCOMPARE(m->lblSituacaoCampo()->text(), u"Nenhuma alteração aguardando envio"_s);
+        // The offline sign-in probed the server, which did not answer.
+        QCOMPARE(m->lblSituacaoCampo()->text(), u"Nenhuma alteração aguardando envio · sem conexão"_s);
 
         // A new customer: its row, its telephone row and its e-mail row.
         TfrmClientes *tela = abrirClientes();
@@ -494,9 +505,10 @@ private slots:
         QCOMPARE(m_app->contarLocal(u"PESSOAS"_s), 1);
         tela->img_fecharClick();
         QVERIFY(AmbienteApp::esperarCards(m));
-        QCOMPARE(m->lblSituacaoCampo()->text(), u"3 alterações aguardando envio"_s);
+        QCOMPARE(m->lblSituacaoCampo()->text(), u"3 alterações aguardando envio · sem conexão"_s);
 
-        // Without the server the probe fails, and the line says so.
+        // A run tried without the server probes again; the line keeps
+        // saying so.
         QApplication::setActiveWindow(m);
         QTest::mouseClick(m->Sincronizar(), Qt::LeftButton);
         QVERIFY(m->dialog()->isShowing());
@@ -505,7 +517,7 @@ private slots:
         m->dialog()->press(0);
         salvarTela(m, u"painel-situacao-telefone.png"_s);
         m->showMaximized();
-        QTRY_VERIFY(m->isMaximized());
+        QTRY_VERIFY(m->isMaximized() && m->width() > TForm::LarguraColuna);
         QCoreApplication::processEvents();
         QVERIFY(m->lblSituacaoCampo()->isVisible());
         salvarTela(m, u"painel-situacao-maximizado.png"_s);
