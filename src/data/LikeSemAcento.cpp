@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -138,43 +139,87 @@ bool casar(const std::vector<char32_t> &texto, const std::vector<char32_t> &padr
     return p == padrao.size();
 }
 
-struct Buffers {
-    std::vector<char32_t> texto, padrao, compilado;
+// A pattern as the matcher uses it; kept by the engine between the rows of
+// one statement when the pattern does not change (auxdata).
+struct PadraoCompilado {
+    std::vector<char32_t> marcas;
+    // "%literal%" (the screens' searches): a plain substring search.
+    bool substring = false;
+    std::vector<char32_t> literal;
 };
+
+void preparar(PadraoCompilado &p, const unsigned char *padrao, int bytes, char32_t escape, bool temEscape)
+{
+    std::vector<char32_t> codigos;
+    decodificar(padrao, bytes, codigos);
+    compilar(codigos, escape, temEscape, p.marcas);
+    const auto &m = p.marcas;
+    p.substring = m.size() >= 2 && m.front() == kQualquerSequencia && m.back() == kQualquerSequencia
+                  && std::none_of(m.begin() + 1, m.end() - 1,
+                                  [](char32_t c) { return c == kQualquerSequencia || c == kUmCaractere; });
+    if (p.substring)
+        p.literal.assign(m.begin() + 1, m.end() - 1);
+}
+
+void liberarPadrao(void *p)
+{
+    delete static_cast<PadraoCompilado *>(p);
+}
 
 void funcaoLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     // like(pattern, text [, escape])
-    const unsigned char *padrao = sqlite3_value_text(argv[0]);
-    const int bytesPadrao = sqlite3_value_bytes(argv[0]);
     const unsigned char *texto = sqlite3_value_text(argv[1]);
     const int bytesTexto = sqlite3_value_bytes(argv[1]);
+    const unsigned char *padrao = sqlite3_value_text(argv[0]);
+    const int bytesPadrao = sqlite3_value_bytes(argv[0]);
     if (!padrao || !texto) {
         sqlite3_result_null(ctx);
         return;
     }
-    char32_t escape = 0;
-    bool temEscape = false;
-    if (argc == 3) {
-        const unsigned char *e = sqlite3_value_text(argv[2]);
-        if (!e) {
-            sqlite3_result_null(ctx);
-            return;
+    auto *compilado = argc == 2 ? static_cast<PadraoCompilado *>(sqlite3_get_auxdata(ctx, 0)) : nullptr;
+    PadraoCompilado local;
+    if (!compilado) {
+        char32_t escape = 0;
+        bool temEscape = false;
+        if (argc == 3) {
+            const unsigned char *e = sqlite3_value_text(argv[2]);
+            if (!e) {
+                sqlite3_result_null(ctx);
+                return;
+            }
+            const int bytesEscape = sqlite3_value_bytes(argv[2]);
+            const unsigned char *p = e;
+            const unsigned char *fim = e + bytesEscape;
+            if (bytesEscape == 0 || (escape = dobrarRapido(proximo(p, fim)), p != fim)) {
+                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            temEscape = true;
         }
-        const int bytesEscape = sqlite3_value_bytes(argv[2]);
-        const unsigned char *p = e;
-        const unsigned char *fim = e + bytesEscape;
-        if (bytesEscape == 0 || (escape = dobrarRapido(proximo(p, fim)), p != fim)) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
+        if (argc == 2) {
+            auto *novo = new PadraoCompilado;
+            preparar(*novo, padrao, bytesPadrao, escape, temEscape);
+            // The engine keeps it while the pattern stays the same, or
+            // frees it at once (then `novo` is gone: use a copy).
+            sqlite3_set_auxdata(ctx, 0, novo, liberarPadrao);
+            compilado = static_cast<PadraoCompilado *>(sqlite3_get_auxdata(ctx, 0));
         }
-        temEscape = true;
+        if (!compilado) {
+            preparar(local, padrao, bytesPadrao, escape, temEscape);
+            compilado = &local;
+        }
     }
-    thread_local Buffers b;
-    decodificar(padrao, bytesPadrao, b.padrao);
-    compilar(b.padrao, escape, temEscape, b.compilado);
-    decodificar(texto, bytesTexto, b.texto);
-    sqlite3_result_int(ctx, casar(b.texto, b.compilado) ? 1 : 0);
+    thread_local std::vector<char32_t> codigos;
+    decodificar(texto, bytesTexto, codigos);
+    bool casa;
+    if (compilado->substring) {
+        const auto &l = compilado->literal;
+        casa = l.empty() || std::search(codigos.begin(), codigos.end(), l.begin(), l.end()) != codigos.end();
+    } else {
+        casa = casar(codigos, compilado->marcas);
+    }
+    sqlite3_result_int(ctx, casa ? 1 : 0);
 }
 
 std::vector<char32_t> codigos(QStringView s)
