@@ -15,6 +15,7 @@
 #include "MenuControles.h"
 #include "Registry.h"
 #include "SincronizacaoTela.h"
+#include "SituacaoCampo.h"
 #include "TabControl.h"
 #include "Threads.h"
 
@@ -358,10 +359,15 @@ void TfrmMenu::montarPainel()
     m_lbUltimaAtualizacao = rotulo(QStringLiteral("lbUltimaAtualizacao"), QString(),
                                    QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(corTexto), rodape);
     m_lbUltimaAtualizacao->setAlignment(Qt::AlignCenter);
+    // Field status: changes waiting to be sent, and the server's probe.
+    m_lblSituacaoCampo = rotulo(QStringLiteral("lblSituacaoCampo"), QString(),
+                                QStringLiteral("color: #5B6275; font-size: 10px;"), rodape);
+    m_lblSituacaoCampo->setAlignment(Qt::AlignCenter);
     linhasRodape->addWidget(m_imgRevMenu, 0, Qt::AlignHCenter);
     linhasRodape->addSpacing(8);
     linhasRodape->addWidget(ultima);
     linhasRodape->addWidget(m_lbUltimaAtualizacao);
+    linhasRodape->addWidget(m_lblSituacaoCampo);
     linhasRodape->addStretch();
 
     coluna->addWidget(cabecalho);
@@ -562,11 +568,13 @@ void TfrmMenu::atualizaCards()
     m_refreshes.ref();
     // An error in the counts ends this refresh (the cards keep their texts)
     // and goes on to the error display.
-    QThread *worker = Threads::CreateAnonymousThread([self, dm] {
+    TdmSinc *sinc = dmSinc();
+    QThread *worker = Threads::CreateAnonymousThread([self, dm, sinc] {
         const int contas = dm->retornaContasReceber();
         const int clientes = dm->retornaTotalDeClientes();
         const int produtos = dm->retornaTotalDeProdutos();
         const int vendas = dm->retornaTotalDeVendas();
+        const SituacaoCampo situacao = SituacaoCampo::ler(dm, sinc, false);
         Threads::Synchronize([&] {
             if (!self)
                 return;
@@ -574,6 +582,7 @@ void TfrmMenu::atualizaCards()
             self->m_panelProdutos->contagem()->setText(QString::number(produtos));
             self->m_panelPedidos->contagem()->setText(QString::number(vendas));
             self->m_panelContasReceber->contagem()->setText(QString::number(contas));
+            self->m_lblSituacaoCampo->setText(situacao.texto());
             emit self->cardsAtualizados();
         });
     });
@@ -728,6 +737,7 @@ void TfrmMenu::SincronizarClick()
     if (executandoSincronizacao())
         return;
     if (!sinc->TemInternet()) {
+        atualizaCards();   // the status line tells the probe's result
         dialog()->Show(TIconDialog::Error, SincronizacaoTela::kTituloFalha, SincronizacaoTela::kSemConexao, kOk);
         return;
     }

@@ -51,6 +51,9 @@ public:
     QLabel *lblNomeVendedor() const;
     TImagem *img_rev_menu() const { return m_imgRevMenu; }
     QLabel *lbUltimaAtualizacao() const { return m_lbUltimaAtualizacao; }
+    // Changes waiting to be sent and the server's probe, refreshed with the
+    // cards.
+    QLabel *lblSituacaoCampo() const { return m_lblSituacaoCampo; }
     TRoundRect *Sincronizar() const { return m_sincronizar; }
     TRoundRect *Rectangle1() const { return m_rectangle1; }
     TCartao *PanelClientes() const { return m_panelClientes; }
@@ -156,6 +159,7 @@ private:
     TRotuloReduzido *m_lblNomeVendedor;
     TImagem *m_imgRevMenu;
     QLabel *m_lbUltimaAtualizacao;
+    QLabel *m_lblSituacaoCampo;
     TRoundRect *m_sincronizar;
     TClickLabel *m_imgSincronizar;
     TRoundRect *m_rectangle1;

@@ -194,6 +194,7 @@ TCartao::TCartao(const QString &name, const QString &titulo, QColor fill, const 
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(60);
+    Teclado::tornarFocavel(this);   // Tab and the arrows reach it, Enter opens it
 
     auto *linha = new QHBoxLayout(this);
     linha->setContentsMargins(12, 6, 14, 6);
@@ -252,6 +253,13 @@ void TCartao::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(m_fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    Teclado::desenharFoco(this, p, QRectF(rect()), 12);
+}
+
+void TCartao::keyPressEvent(QKeyEvent *event)
+{
+    if (!Teclado::tratarTecla(this, event, [this] { emit clicked(); }))
+        QFrame::keyPressEvent(event);
 }
 
 void TCartao::mouseReleaseEvent(QMouseEvent *event)

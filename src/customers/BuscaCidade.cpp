@@ -119,6 +119,7 @@ void TframeBuscaCidade::Rectangle3Click()
     TdmPrincipal *dm = m_dm ? m_dm : dmPrincipal();
     dm->ListarCidadeIbge(texto);
     m_modelo->carregar(dm->qryListaCidades);
+    AvisoListaVazia::pesquisou(m_lista);
 }
 
 void TframeBuscaCidade::lvcidadeItemClick(const QModelIndex &index)

@@ -13,6 +13,9 @@ TClickLabel *imagemBotao(const QString &nome, const QString &icone, QWidget *par
     img->setAlignment(Qt::AlignCenter);
     img->setFixedSize(40, 40);
     img->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Escape on the page does what this image does.
+    if (icone == QLatin1String("back"))
+        img->setProperty("voltar", true);
     return img;
 }
 

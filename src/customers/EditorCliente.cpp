@@ -313,9 +313,20 @@ void EditorCliente::bordasNeutras()
         caixa->setBorderColor(BorderColor::Neutral);
 }
 
+void EditorCliente::irAoTopo()
+{
+    sair();
+    if (m_campos.scroll)
+        m_campos.scroll->verticalScrollBar()->setValue(0);
+}
+
 void EditorCliente::novoCliente()
 {
+    // A new customer starts at the top (the document box first) with
+    // neutral borders, whatever the previous one left.
     limpar();
+    bordasNeutras();
+    irAoTopo();
     DataSet &detalhe = dm()->qryClienteDetalhe;
     detalhe.close();
     detalhe.open();
@@ -414,6 +425,16 @@ EditorCliente::Resultado EditorCliente::salvar()
     DataSet &fone = dm()->qryFoneContatoCADASTRO;
     DataSet &email = dm()->qryEmailContatoCadastro;
     const QString documento = c.documento->edit()->text();
+
+    const QString recusa = TdmPrincipal::recusaCliente(c.razaoSocial->edit()->text(), c.fantasia->edit()->text());
+    if (!recusa.isEmpty()) {
+        QPointer<QLineEdit> razao(c.razaoSocial->edit());
+        m_form->dialog()->Show(TIconDialog::Error, QStringLiteral("Atenção"), recusa, QStringLiteral("OK"), [razao] {
+            if (razao && razao->isVisible())
+                razao->setFocus(Qt::OtherFocusReason);
+        });
+        return Resultado::SemNome;
+    }
 
     auto preencherPessoa = [&] {
         detalhe.setValue(QStringLiteral("CNPJ"), documento);

@@ -109,14 +109,18 @@ public:
     // the boxes filled, the city name and code, the row's picture.
     void editarSelecionado();
 
-    enum class Resultado { NadaAFazer, SemPermissao, Salvo };
+    enum class Resultado { NadaAFazer, SemPermissao, SemNome, Salvo };
     // Writes the customer being added or edited with its telephone and
     // e-mail rows, every row pending upload (-2). Nothing when no customer
     // is being added or edited (a second tap after a save); SemPermissao,
-    // with its message, when an edited customer may not be changed.
+    // with its message, when an edited customer may not be changed;
+    // SemNome, with its dialog and nothing written, when neither the razão
+    // social nor the fantasia holds a name.
     Resultado salvar();
     // Borders of the four checked boxes back to grey.
     void bordasNeutras();
+    // The editor scrolled back to its first box.
+    void irAoTopo();
 
     // --- photo
     void Image3Click();   // camera

@@ -139,6 +139,7 @@ void TfrmClientes::btnPesquisarClick()
     }
     dmPrincipal()->ListarClientes(texto);
     m_modelo->carregar(dmPrincipal());
+    AvisoListaVazia::pesquisou(m_lvClientes);
 }
 
 void TfrmClientes::img_fecharClick()
@@ -165,6 +166,9 @@ void TfrmClientes::img_add_clienteClick()
     }
     m_editor->novoCliente();
     m_tabs->actMudarAba(m_tbEditaItem);   // ActNovoCliente
+    // Opens at the top, the document box in view, whatever took the focus
+    // with the change of page.
+    m_editor->irAoTopo();
 }
 
 bool TfrmClientes::posicionarLista(int linha, const QString &guid)

@@ -1,6 +1,7 @@
 #include "DmPrincipal.h"
 
 #include "AppError.h"
+#include "LikeSemAcento.h"
 
 #include <QDir>
 #include <QMutexLocker>
@@ -70,6 +71,12 @@ void TdmPrincipal::DataModuleCreate()
     // writer waits for another instead of failing at once.
     connLocal.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
     connLocal.setInitStatements({QStringLiteral("PRAGMA synchronous=NORMAL")});
+    // Every search ignores letter case and accents: each thread's
+    // connection gets the forgiving LIKE as it opens.
+    connLocal.setOpenChecks({}, [](QSqlDatabase &db) {
+        if (!LikeSemAcento::registrar(db))
+            throw AppError(QStringLiteral("Não foi possível preparar a pesquisa do banco de dados"));
+    });
     try {
         connLocal.open();
     } catch (const AppError &e) {
@@ -159,6 +166,13 @@ void TdmPrincipal::apagarDadosLocais()
         qryApagarTudo.setSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
         qryApagarTudo.execSql();
     }
+}
+
+QString TdmPrincipal::recusaCliente(const QString &razao, const QString &fantasia)
+{
+    if (razao.trimmed().isEmpty() && fantasia.trimmed().isEmpty())
+        return QStringLiteral("Informe a razão social ou a fantasia do cliente.");
+    return {};
 }
 
 void TdmPrincipal::ListarClientes(const QString &chavePesquisa)

@@ -53,6 +53,11 @@ public:
     void apagarConta();
     void apagarDadosLocais();
 
+    // Why a customer cannot be saved with these names: empty when it can. A
+    // customer needs a name (razão social or fantasia); without one it
+    // could never be found by a search.
+    static QString recusaCliente(const QString &razao, const QString &fantasia);
+
     // The customer search. qryClienteLista holds its rows as a record set
     // whose current row is read only when one of its fields is asked for;
     // what the lists show comes from resumoCliente (below). Both hold only

@@ -208,6 +208,7 @@ void TfrmProdutos::btnPesquisarClick()
     dm->ListarProdutos(m_pesquisa->edit()->text());
     m_modelo->recarregar(dm);
     m_lvProdutos->scrollToTop();
+    AvisoListaVazia::pesquisou(m_lvProdutos);
 }
 
 void TfrmProdutos::listarDeNovo()

@@ -160,6 +160,7 @@ void TfrmContasReceber::btnPesquisarClick()
     }
     dmPrincipal()->ListarClientes(texto);
     m_clientes->carregar(dmPrincipal());
+    AvisoListaVazia::pesquisou(m_lvClientes);
 }
 
 bool TfrmContasReceber::posicionarCliente(int linha, const QString &guid)

@@ -680,6 +680,7 @@ void TfrmVenda::btnPesquisarClick()
     }
     q.close();
     m_lvClientes->setUpdatesEnabled(true);
+    AvisoListaVazia::pesquisou(m_lvClientes);
 }
 
 void TfrmVenda::lvClientesItemClick(const QModelIndex &index)
@@ -802,6 +803,7 @@ void TfrmVenda::Rectangle11Click()
         m_modeloProdutos->adicionar(linhas.at(i));
     }
     m_lvProdutos->setUpdatesEnabled(true);
+    AvisoListaVazia::pesquisou(m_lvProdutos);
 }
 
 void TfrmVenda::lvProdutosItemClick(const QModelIndex &index)

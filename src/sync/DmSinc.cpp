@@ -105,6 +105,13 @@ void TdmSinc::aplicarConfiguracao(const ConfigCentral &config)
 
 bool TdmSinc::TemInternet()
 {
+    const bool respondeu = sondar();
+    m_ultimaSonda.storeRelease(respondeu ? 1 : 0);
+    return respondeu;
+}
+
+bool TdmSinc::sondar()
+{
     try {
         const QString endereco = m_config.EnderecoTesteInternet.trimmed();
         const int porta = m_config.PortaTesteInternet;

@@ -32,6 +32,8 @@ public:
     // True when a TCP connection to the probe address can be made (2000 ms
     // connect and read timeouts); false, never an error, on any failure.
     bool TemInternet();
+    // What the last probe found: -1 none made yet, 0 no answer, 1 answered.
+    int ultimaSonda() const { return m_ultimaSonda.loadAcquire(); }
     // True when the central user table holds this e-mail with this password.
     bool validarSenha(const QString &user, const QString &senha);
     // Brings the user's account, company picture and permissions down.
@@ -113,6 +115,7 @@ public:
     static const QString SqlConfiguracaoPorEmail;
 
 private:
+    bool sondar();
     // The fixed texts of the transfers' queries.
     static const QString SqlSubirPessoas;
     static const QString SqlReceberPessoaOnline;
@@ -225,6 +228,7 @@ private:
     int m_profundidade = 0;
     QAtomicInt m_progressoFeitas;
     QAtomicInt m_progressoTotal;
+    QAtomicInt m_ultimaSonda{-1};
 };
 
 // The application-wide instance.

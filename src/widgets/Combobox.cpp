@@ -187,6 +187,7 @@ TCustomCombobox::TCustomCombobox(QWidget *Frm) : QObject(Frm), m_form(Frm)
     // A back arrow in the title colour.
     m_btnBack->setIcon(QIcon(lineIcon(QStringLiteral("back"), argb(FTitleFontColor), 26)));
     m_btnBack->setAutoRaise(true);
+    m_btnBack->setProperty("voltar", true);   // Escape goes back too
     m_btnBack->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_btnBack->setGeometry(13, 5, 48, 48);
     m_btnBack->setIconSize(QSize(26, 26));

@@ -3,6 +3,7 @@
 // deliver, what they scale, and that nothing is delivered without a picture).
 
 #include "AppError.h"
+#include "FancyDialog.h"
 #include "Messages.h"
 #include "Permissions.h"
 #include "PhotoActions.h"
@@ -202,6 +203,7 @@ void TstFotos::galeria()
 void TstFotos::cameraSemDispositivo()
 {
     TTakePhotoFromCameraAction::setFonteCameras([] { return QList<QCameraDevice>(); });
+    MessageLog::clear();
     QWidget janela;
     TTakePhotoFromCameraAction acao(&janela);
     QSignalSpy terminou(&acao, &TTakePhotoAction::didFinishTaking);
@@ -212,6 +214,11 @@ void TstFotos::cameraSemDispositivo()
     QCOMPARE(cancelou.size(), 1);
     QVERIFY(!acao.capturando());
     QVERIFY(!janela.findChild<QWidget *>(u"CameraPreview"_s));
+    // The user is told why nothing happened.
+    QCOMPARE(MessageLog::messages(), QStringList{u"Nenhuma câmera encontrada neste aparelho"_s});
+    QCOMPARE(MessageLog::open().size(), 1);
+    QCOMPARE(MessageLog::open().first()->message(), u"Nenhuma câmera encontrada neste aparelho"_s);
+    MessageLog::closeAll();
 }
 
 QTEST_MAIN(TstFotos)

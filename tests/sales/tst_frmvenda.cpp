@@ -671,6 +671,10 @@ void TstFrmVenda::cadastroDeCliente()
     digitar(u"edtFone"_s, u"41999990000"_s);
     // An unknown city: its own red.
     digitar(u"edtCidade"_s, u"Cidade Inexistente"_s);
+    // Leaving the city box shows its message, which keeps the keyboard
+    // until it is answered.
+    achar<QLineEdit>(u"EdtEmail"_s)->setFocus(Qt::MouseFocusReason);
+    MessageLog::closeAll();
     digitar(u"EdtEmail"_s, u"ZE@OFICINA.COM"_s);
     auto *cidade = qobject_cast<TFieldBox *>(achar<QLineEdit>(u"edtCidade"_s)->parentWidget());
     QCOMPARE(cidade->borderColor(), QRgb(0xFFE90A0A));
@@ -710,7 +714,15 @@ void TstFrmVenda::cadastroDeCliente()
     QCOMPARE(pagina(), pagina(u"tbClientes"_s));
     QVERIFY(!m_form->dialog()->isShowing());
     clicar(u"img_add"_s);
-    clicar(u"img_salvar"_s);   // a blank new customer is saved as typed
+    // A customer without a name is refused, nothing written.
+    const int antes = int(linhas(u"select * from PESSOAS"_s).size());
+    clicar(u"img_salvar"_s);
+    QVERIFY(m_form->dialog()->isShowing());
+    QCOMPARE(m_form->dialog()->message(), u"Informe a razão social ou a fantasia do cliente."_s);
+    m_form->dialog()->press(0);
+    QCOMPARE(pagina(), pagina(u"tbCriaCliente"_s));
+    QCOMPARE(int(linhas(u"select * from PESSOAS"_s).size()), antes);
+    clicar(u"img_voltar"_s);
     clicar(u"img_add"_s);
     clicar(u"ImgBuscaCidade"_s);
     QCOMPARE(pagina(), pagina(u"tbCidade"_s));

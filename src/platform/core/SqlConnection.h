@@ -40,8 +40,9 @@ public:
     void setInitStatements(const QStringList &statements);
     // Checks made around every physical connection of every thread: `before`
     // runs before the connection is attempted, `after` right after it opened
-    // and before any statement runs on it (the connection is closed again
-    // when it raises). Either may be empty; both raise AppError to refuse.
+    // and before any statement runs on it, on the thread that owns it: the
+    // place to check the peer and to register the engine's own functions (the
+    // connection is closed again when it raises). Either may be empty; both raise AppError to refuse.
     using BeforeOpen = std::function<void()>;
     using AfterOpen = std::function<void(QSqlDatabase &)>;
     void setOpenChecks(BeforeOpen before, AfterOpen after);

@@ -1,7 +1,9 @@
 #pragma once
 // The application object: an exception that escapes an event handler is
 // shown by the error display with its own message, and the application goes
-// on.
+// on. It speaks Brazilian Portuguese from the start: Qt's own texts (the
+// file chooser, the standard buttons, the edit menus) come from Qt's pt-BR
+// translations.
 
 #include <QApplication>
 #include <functional>
@@ -15,4 +17,7 @@ public:
     static void runGuarded(const std::function<void()> &step);
     // True on platforms whose screens have orientations (phones, tablets).
     static bool hasOrientations();
+    // Installs Qt's pt-BR translations (done by the constructor); false when
+    // they are not installed on the machine.
+    static bool carregarTraducoes();
 };

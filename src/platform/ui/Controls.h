@@ -2,13 +2,32 @@
 // Small controls that the phone-style screens are built from: rectangles,
 // labels and images that act as buttons, and the rounded box around an edit
 // field whose border colour tells the state of the field's last check.
+//
+// Everything that acts as a button is reached with Tab and the arrow keys,
+// shows a focus mark while it has the focus, and is pressed with Enter or
+// Space (see Teclado).
 
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
+
+class QKeyEvent;
+class QPainter;
 
 class QHBoxLayout;
+
+// The keyboard of the controls acting as buttons.
+namespace Teclado {
+// Makes `w` reachable with Tab (its focus policy).
+void tornarFocavel(QWidget *w);
+// Enter/Space press it (`clicar` runs), the arrows move the focus to the
+// next or previous control; true when the key was used.
+bool tratarTecla(QWidget *w, QKeyEvent *event, const std::function<void()> &clicar);
+// Draws the focus mark around `rect` when `w` has the focus.
+void desenharFoco(QWidget *w, QPainter &p, const QRectF &rect, qreal raio);
+} // namespace Teclado
 
 // A label that reports taps; used for images and texts acting as buttons.
 class TClickLabel : public QLabel {
@@ -20,6 +39,8 @@ signals:
     void clicked();
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A filled rounded rectangle with a centred label, acting as a button.
@@ -38,6 +59,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 private:
     QLabel *m_label;
@@ -52,12 +74,16 @@ constexpr QRgb Invalid = 0xFFFF0000;
 constexpr QRgb Neutral = 0xFF808080;
 } // namespace BorderColor
 
+// The box keeps the prompt inside the edit while it is empty; once the edit
+// holds text, the prompt's words stay above it as a small caption (the
+// label `<editName>Legenda`), so a filled box still says what it holds.
 class TFieldBox : public QFrame {
     Q_OBJECT
 public:
     // `boxName` names the box; the edit inside is named `editName`.
     TFieldBox(const QString &boxName, const QString &editName, const QString &prompt, QWidget *parent = nullptr);
     QLineEdit *edit() const { return m_edit; }
+    QLabel *legenda() const { return m_legenda; }
     QHBoxLayout *row() const { return m_row; }
     void setBorderColor(QRgb argb);
     QRgb borderColor() const { return m_border; }
@@ -69,8 +95,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 private:
+    void atualizarLegenda();
     QLineEdit *m_edit;
+    QLabel *m_legenda;
     QHBoxLayout *m_row;
     QRgb m_border = BorderColor::Neutral;
     QString m_tag;
@@ -80,3 +110,14 @@ private:
 // into a pixmap: "back", "add", "save", "search", "sync", "camera",
 // "gallery", "logout", "user", "close", "person", "box", "cart", "money".
 QPixmap lineIcon(const QString &name, QColor colour, int size);
+
+class QAbstractItemView;
+
+// "Nenhum resultado" at the top of a list that a search has left empty (the
+// label `lblNenhumResultado` on the list's viewport). It follows the list's
+// model from the first search on: rows coming back hide it.
+namespace AvisoListaVazia {
+// Call after each search of `lista`.
+void pesquisou(QAbstractItemView *lista);
+QLabel *rotulo(QAbstractItemView *lista);   // null before the first search
+} // namespace AvisoListaVazia

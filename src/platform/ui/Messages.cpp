@@ -1,37 +1,33 @@
 #include "Messages.h"
 
+#include "FancyDialog.h"
+
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
 
 namespace {
 QStringList g_messages;
 QStringList g_errors;
+QList<QPointer<TFancyDialog>> g_open;
 
-void openBox(const QString &objectName, QMessageBox::Icon icon, const QString &title, const QString &text,
-             QWidget *parent)
+void openBox(TIconDialog icon, const QString &title, const QString &text, QWidget *parent)
 {
-    if (!parent)
-        parent = QApplication::activeWindow();
-    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
-    box->setObjectName(objectName);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    box->open();
+    g_open.removeAll(QPointer<TFancyDialog>());
+    g_open << TFancyDialog::aviso(parent, icon, title, text);
 }
 } // namespace
 
 void ShowMessage(const QString &text, QWidget *parent)
 {
     g_messages << text;
-    openBox(QStringLiteral("ShowMessage"), QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, parent);
+    openBox(TIconDialog::Information, QStringLiteral("Aviso"), text, parent);
 }
 
 namespace ErrorDisplay {
 void show(const QString &message)
 {
     g_errors << message;
-    openBox(QStringLiteral("ErrorDisplay"), QMessageBox::Critical, QStringLiteral("Erro"), message, nullptr);
+    openBox(TIconDialog::Error, QStringLiteral("Erro"), message, nullptr);
 }
 } // namespace ErrorDisplay
 
@@ -45,12 +41,19 @@ void clear()
 }
 void closeAll()
 {
-    const auto widgets = QApplication::allWidgets();
-    for (QWidget *w : widgets) {
-        if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            if (box->objectName() == QLatin1String("ShowMessage") || box->objectName() == QLatin1String("ErrorDisplay"))
-                box->close();
-        }
+    // Newest first, as the user would answer them.
+    const auto boxes = open();
+    for (auto it = boxes.crbegin(); it != boxes.crend(); ++it)
+        (*it)->press(0);
+    g_open.clear();
+}
+QList<TFancyDialog *> open()
+{
+    QList<TFancyDialog *> out;
+    for (const auto &d : g_open) {
+        if (d && d->isShowing())
+            out << d.data();
     }
+    return out;
 }
 } // namespace MessageLog

@@ -1,12 +1,15 @@
 #pragma once
-// Plain message boxes and the application's error display. Neither blocks
-// the event loop: the box is opened and the caller goes on. Both keep a
-// record of what they showed, which the tests read.
+// Plain message boxes and the application's error display, both drawn as
+// the app's own dialog (TFancyDialog) over the screen they concern, stacked
+// above any dialog already there. Neither blocks the event loop: the box is
+// opened and the caller goes on. Both keep a record of what they showed,
+// which the tests read.
 
 #include <QString>
 #include <QStringList>
 
 class QWidget;
+class TFancyDialog;
 
 // A short notice with an OK button, over `parent` (or the active window).
 void ShowMessage(const QString &text, QWidget *parent = nullptr);
@@ -22,4 +25,6 @@ QStringList errors();     // every error display text, in order
 void clear();
 // Closes every message box and error box still open.
 void closeAll();
+// The message boxes and error boxes up, oldest first.
+QList<TFancyDialog *> open();
 }

@@ -85,6 +85,11 @@ QList<QCameraDevice> TTakePhotoFromCameraAction::cameras()
     return g_fonteCameras ? g_fonteCameras() : QMediaDevices::videoInputs();
 }
 
+QString TTakePhotoFromCameraAction::semCamera()
+{
+    return QStringLiteral("Nenhuma câmera encontrada neste aparelho");
+}
+
 bool TTakePhotoFromCameraAction::capturando() const
 {
     return m_janelaPreview && m_janelaPreview->isVisible();
@@ -96,6 +101,8 @@ void TTakePhotoFromCameraAction::execute()
         return;   // already open
     const QList<QCameraDevice> lista = cameras();
     if (lista.isEmpty()) {
+        // Say so, instead of doing nothing.
+        ShowMessage(semCamera(), janela());
         emit didCancelTaking();
         return;
     }

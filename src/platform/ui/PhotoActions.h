@@ -63,7 +63,8 @@ private:
 };
 
 // A picture from a camera of the machine: a preview window with "Capturar"
-// and "Cancelar". Without a camera, nothing is delivered.
+// and "Cancelar". Without a camera, the user is told so (semCamera()) and
+// nothing is delivered.
 class TTakePhotoFromCameraAction : public TTakePhotoAction {
     Q_OBJECT
 public:
@@ -80,6 +81,8 @@ public:
     // replaced, for tests).
     static void setFonteCameras(FonteCameras fonte);
     static QList<QCameraDevice> cameras();
+    // The message shown on a machine without a camera.
+    static QString semCamera();
 
 private:
     void capturar();
