@@ -249,7 +249,8 @@ private slots:
 
     // The rows line of a step: "<done> de <total>" with the thousands point.
     // The device file is held locked when the products step starts, so the
-    // worker waits at its first row while the line is read.
+    // worker waits at the write of its first batch (the rows of a batch are
+    // counted once it is written) while the line is read.
     void menuMostraLinhas()
     {
         m_central->exec(QStringLiteral(
@@ -277,7 +278,7 @@ private slots:
             QTest::mouseClick(m->Sincronizar(), Qt::LeftButton);
             QVERIFY(QTest::qWaitFor([&] { return travado; }, 30000));
             disconnect(c);
-            const QString esperado = QStringLiteral("1 de ") + totalTexto;
+            const QString esperado = QStringLiteral("0 de ") + totalTexto;
             const bool visto = QTest::qWaitFor([&] { return linhas->text() == esperado; }, 5000);
             if (visto)
                 salvarTela(m, QStringLiteral("menu-sincronizando-linhas.png"));
