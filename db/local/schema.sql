@@ -289,8 +289,14 @@ CREATE INDEX IDX_VENDAS_GUID_CLIENTE_DATA ON VENDAS (GUID_CLIENTE, DATA_EMISSAO)
 -- order screens read a price table by ID.
 CREATE INDEX IDX_PESSOAS_ID ON PESSOAS (ID);
 CREATE INDEX IDX_PRODUTOS_ID ON PRODUTOS (ID);
-CREATE INDEX IDX_PRODUTOS_CODIGO ON PRODUTOS (CODIGO);
 CREATE INDEX IDX_PRODUTOS_TABELA_PRECO_ID ON PRODUTOS_TABELA_PRECO (ID);
+
+-- The product search: the list matches CODIGO, DESCRICAO and REFERENCIA and
+-- orders by CODIGO. A product row carries its photo, so scanning the table
+-- reads every row's first page; this index holds the three searched columns
+-- (and the row key) in CODIGO order, so the search reads only the index. It
+-- also serves the lookups by CODIGO.
+CREATE INDEX IDX_PRODUTOS_CODIGO ON PRODUTOS (CODIGO, DESCRICAO, REFERENCIA);
 
 -- Pending uploads: each upload selects the rows with SINCRONIZAR_REGISTRO = -2.
 CREATE INDEX IDX_PESSOAS_SINCRONIZAR ON PESSOAS (SINCRONIZAR_REGISTRO);

@@ -374,6 +374,7 @@ void TstSchema::indexes_data()
         {"IBGE", {"NOME_CIDADE"}},
         {"CONFIGURACAO", {"EMAIL"}},
         {"PESSOAS", {"CNPJ"}},
+        {"PRODUTOS", {"CODIGO", "DESCRICAO", "REFERENCIA"}},
     };
     for (const auto &lookup : lookups)
         QTest::addRow("%s.%s", qPrintable(lookup.first), qPrintable(lookup.second.join('+')))

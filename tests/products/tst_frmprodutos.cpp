@@ -93,6 +93,7 @@ private slots:
     void fotoSemPermissao();
     void teclaVoltarEngolida();
     void listaLeDevagar();
+    void pesquisaLeSoOIndice();
 
     void adicionarSemPermissao();
     void criarVazio();
@@ -562,6 +563,23 @@ void TstFrmProdutos::listaLeDevagar()
     clicar(achar<QWidget>(m_form, u"img_voltar"_s));
     QCOMPARE(m_form->modeloProdutos()->rowCount(), 3000);
     QCOMPARE(lv->verticalScrollBar()->value(), posicao);
+}
+
+void TstFrmProdutos::pesquisaLeSoOIndice()
+{
+    // A product row carries its photo: the list's search must find its keys
+    // in the search index alone, never visiting the rows themselves.
+    const QString sql = m_dp->qryProdutosLista.sql();
+    const qsizetype de = sql.indexOf(u"from"_s, 0, Qt::CaseInsensitive);
+    QVERIFY(de > 0);
+    QSqlQuery plano(m_dm->connLocal.database());
+    QVERIFY(plano.exec(u"EXPLAIN QUERY PLAN select rowid "_s + sql.mid(de).replace(u":chavePesquisa"_s, u"'arroz'"_s)));
+    QStringList passos;
+    while (plano.next())
+        passos << plano.value(3).toString();
+    const QString texto = passos.join(u" / "_s);
+    QVERIFY2(texto.contains(u"COVERING INDEX IDX_PRODUTOS_CODIGO"_s), qPrintable(texto));
+    QVERIFY2(!texto.contains(u"TEMP B-TREE"_s), qPrintable(texto));   // in CODIGO order as read
 }
 
 // ---------------------------------------------------------------- creation
