@@ -411,11 +411,7 @@ void TfrmMenu::FormShow()
 
 void TfrmMenu::prepararLogin()
 {
-    DataSet &login = dmPrincipal()->qryTrazerLogin;
-    login.close();
-    login.setSql(QStringLiteral("SELECT * FROM CONFIGURACAO"));
-    login.open();
-    const QString email = login.eof() ? QString() : login.asString(QStringLiteral("EMAIL"));
+    const QString email = dmPrincipal()->emailGuardado();
     if (!email.isEmpty())
         estadoContaGuardada(email);
     else
@@ -458,14 +454,10 @@ QVariant campoConta(const QString &campo)
 
 void TfrmMenu::atualizaRevenda()
 {
-    TdmPrincipal *dm = dmPrincipal();
-    DataSet &foto = dm->qryBuscaRevendaFoto;
-    foto.close();
-    foto.setSql(QStringLiteral("select revenda_foto from configuracao"));
-    foto.open();
-    if (!foto.eof()) {
+    QByteArray foto;
+    if (dmPrincipal()->fotoRevendaGuardada(&foto)) {
         // An account is stored: the company pictures, no default logo.
-        m_imgRevLogin->setBytes(foto.asBytes(QStringLiteral("REVENDA_FOTO")));
+        m_imgRevLogin->setBytes(foto);
         m_imgRevMenu->setBytes(campoConta(QStringLiteral("REVENDA_FOTO")).toByteArray());
         m_lblNomeVendedor->setText(campoConta(QStringLiteral("NOME_VENDEDOR")).toString());
         m_lblNomeVendedor->setToolTip(m_lblNomeVendedor->text());

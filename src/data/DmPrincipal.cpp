@@ -105,6 +105,25 @@ int TdmPrincipal::contar(DataSet &qry, const QString &sql)
     return n;
 }
 
+QString TdmPrincipal::emailGuardado()
+{
+    qryTrazerLogin.close();
+    qryTrazerLogin.setSql(QStringLiteral("SELECT * FROM CONFIGURACAO"));
+    qryTrazerLogin.open();
+    return qryTrazerLogin.eof() ? QString() : qryTrazerLogin.asString(QStringLiteral("EMAIL"));
+}
+
+bool TdmPrincipal::fotoRevendaGuardada(QByteArray *foto)
+{
+    qryBuscaRevendaFoto.close();
+    qryBuscaRevendaFoto.setSql(QStringLiteral("select revenda_foto from configuracao"));
+    qryBuscaRevendaFoto.open();
+    if (qryBuscaRevendaFoto.eof())
+        return false;
+    *foto = qryBuscaRevendaFoto.asBytes(QStringLiteral("REVENDA_FOTO"));
+    return true;
+}
+
 int TdmPrincipal::retornaTotalDeClientes()
 {
     return contar(qryContaRegistrosCARD, QStringLiteral("select Count(*) qtd from PESSOAS"));

@@ -53,6 +53,12 @@ public:
     void apagarConta();
     void apagarDadosLocais();
 
+    // The stored account as the sign-in page shows it: its e-mail (empty
+    // when no account is stored), and the company's picture (false when no
+    // account is stored).
+    QString emailGuardado();
+    bool fotoRevendaGuardada(QByteArray *foto);
+
     // Why a customer cannot be saved with these names: empty when it can. A
     // customer needs a name (razão social or fantasia); without one it
     // could never be found by a search.
