@@ -75,10 +75,12 @@ ProxyCorte::~ProxyCorte()
         ::close(m_ouvinte);
 }
 
-void ProxyCorte::armar(qint64 bytes, Acao acao, std::function<void()> aoDisparar)
+void ProxyCorte::armar(qint64 bytes, Acao acao, std::function<void()> aoDisparar, int respostas)
 {
     std::lock_guard<std::mutex> g(m_lock);
     m_gatilho = bytes;
+    m_respostas = respostas;
+    m_alcancado = false;
     m_acao = acao;
     m_aoDisparar = std::move(aoDisparar);
     m_disparou = false;
@@ -89,6 +91,9 @@ void ProxyCorte::zerar()
     std::lock_guard<std::mutex> g(m_lock);
     m_total = 0;
     m_gatilho = -1;
+    m_respostas = -1;
+    m_alcancado = false;
+    m_ultimoDoCliente = false;
     m_aoDisparar = {};
     m_disparou = false;
     m_usDisparo = -1;
@@ -189,10 +194,28 @@ void ProxyCorte::executar()
                     std::lock_guard<std::mutex> g(m_lock);
                     const qint64 us =
                         std::chrono::duration_cast<std::chrono::microseconds>(chegada - m_zero).count();
-                    if (m_gatilho >= 0 && m_total + n >= m_gatilho) {
+                    // With answers to wait for, byte N only starts the count:
+                    // the trigger is the first chunk of the server's answer
+                    // after that many more, of which nothing passes.
+                    bool chegou = false;
+                    if (m_gatilho >= 0 && m_respostas >= 0) {
+                        if (m_alcancado && !doCliente && m_ultimoDoCliente) {
+                            if (m_respostas == 0)
+                                chegou = true;
+                            else
+                                --m_respostas;
+                        }
+                        if (m_total + n >= m_gatilho)
+                            m_alcancado = true;
+                    } else if (m_gatilho >= 0 && m_total + n >= m_gatilho) {
+                        chegou = true;
+                    }
+                    if (chegou) {
                         m_usDisparo = us;
                         // Avisar lets the whole chunk through.
-                        passa = m_acao == Acao::Avisar ? n : qMax<qint64>(0, m_gatilho - m_total);
+                        passa = m_acao == Acao::Avisar ? n
+                                : m_respostas >= 0     ? 0
+                                                       : qMax<qint64>(0, m_gatilho - m_total);
                         dispara = true;
                         acao = m_acao;
                         aoDisparar = std::move(m_aoDisparar);
@@ -208,6 +231,7 @@ void ProxyCorte::executar()
                             m_trechos.append({m_total, passa, doCliente, us, us});
                         }
                         m_total += passa;
+                        m_ultimoDoCliente = doCliente;
                     }
                 }
                 const int destino = doCliente ? pares[k].servidor : pares[k].cliente;

@@ -48,8 +48,12 @@ public:
     quint16 porta() const { return m_porta; }
 
     // Acts when `bytes` have passed since the last zerar(). The callback runs
-    // on the relay's thread, before anything else passes.
-    void armar(qint64 bytes, Acao acao, std::function<void()> aoDisparar = {});
+    // on the relay's thread, before anything else passes. With `respostas`
+    // >= 0 it acts later: byte N passes and so do `respostas` more answers
+    // of the server (runs of its bytes after the client's), and the trigger
+    // is the first chunk of the next answer, of which nothing passes: the
+    // request reached the server and was done, the client never hears.
+    void armar(qint64 bytes, Acao acao, std::function<void()> aoDisparar = {}, int respostas = -1);
     // Counts from zero again, forgets the trace and disarms.
     void zerar();
     // Holds every chunk the client sends for this long before forwarding it
@@ -80,6 +84,9 @@ private:
     mutable std::mutex m_lock;
     qint64 m_total = 0;
     qint64 m_gatilho = -1;   // -1: disarmed
+    int m_respostas = -1;
+    bool m_alcancado = false;        // byte N passed (when waiting for answers)
+    bool m_ultimoDoCliente = false;  // the last bytes that passed were the client's
     Acao m_acao = Acao::Cortar;
     std::function<void()> m_aoDisparar;
     bool m_disparou = false;

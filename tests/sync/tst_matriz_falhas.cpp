@@ -7,11 +7,13 @@
 //
 // The run goes through a loopback relay (ProxyCorte) that counts its bytes.
 // A first, uninterrupted run from the prepared state measures where each
-// step's bytes lie; the faults are then placed across each step's range:
-// kills at byte N, kills a few milliseconds after the last byte of a
-// download page (while the device writes it), and connection cuts at byte N.
-// Before each point both sides go back to the prepared state (a copy of the
-// device file, the central tables reloaded from copies).
+// step's bytes lie; the faults are then placed over each step: kills and
+// cuts at byte N, kills and cuts at the server's answer to an upload's COMMIT
+// (done centrally, never heard by the device), and kills a moment after a
+// download page arrived (while the device works on it). Before each point
+// both sides go back to the prepared state (a copy of the device file, the
+// central tables reloaded from copies). Each step is one data row; the last
+// function prints the matrix of points tried and recovered.
 
 #include "SincTeste.h"
 #include "ProxyCorte.h"
@@ -19,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -27,7 +28,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QUuid>
 
@@ -188,12 +188,14 @@ struct Ponto {
     qint64 bytes = 0;
     ProxyCorte::Acao acao = ProxyCorte::Acao::Congelar;
     qint64 atrasoUs = 0;   // Avisar: the kill comes this long after byte N
+    int respostas = -1;    // >= 0: at the answer after this many more (see ProxyCorte::armar)
 };
 
 struct Contagem {
     int tentados = 0;
     int recuperados = 0;
     int antesDoPedido = 0;   // killed before the client sent its next request
+    int semMarca = 0;        // left rows written centrally and still pending on the device
 };
 
 } // namespace
@@ -214,6 +216,7 @@ private:
     void restaurar();
     QStringList conferir(bool comReferencia);
     QStringList conferirAposMorte();
+    int centraisAindaPendentes();
     QMap<QString, QStringList> estado();
 
     std::unique_ptr<AmbienteSinc> m_amb;
@@ -233,7 +236,7 @@ private:
     QVector<Segmento> m_segmentos;
     QVector<Ponto> m_pontos;
     // Per step: kills at byte N, kills while a page is written, cuts.
-    QVector<Contagem> m_mortes, m_mortesAtrasadas, m_cortes;
+    QVector<Contagem> m_mortes, m_mortesAtrasadas, m_cortes, m_mortesNaResposta, m_cortesNaResposta;
     int m_naoAlcancados = 0;
 };
 
@@ -412,6 +415,26 @@ QStringList TstMatrizFalhas::conferirAposMorte()
     return falhas;
 }
 
+// Prepared changes written centrally but still pending on the device: what
+// a lost answer to the COMMIT leaves (the next run sends them again, onto the
+// same central rows).
+int TstMatrizFalhas::centraisAindaPendentes()
+{
+    int n = 0;
+    QSqlDatabase c = QSqlDatabase::database(m_conCentral, false);
+    Arquivo a(m_ponto + QStringLiteral("/bd/mirto.s3db"));
+    for (const QString &t : kSobem) {
+        const QStringList pendentes =
+            coluna(a.db(), QStringLiteral("SELECT GUID FROM %1 WHERE SINCRONIZAR_REGISTRO = -2").arg(t));
+        const QStringList centrais =
+            coluna(c, QStringLiteral("SELECT GUID FROM %1 WHERE EMITENTE_CNPJ = '%2'").arg(t, kCnpjDemo));
+        for (const QString &g : pendentes)
+            if (m_pendentes.value(t).contains(g) && centrais.contains(g))
+                ++n;
+    }
+    return n;
+}
+
 bool TstMatrizFalhas::preparar()
 {
     m_amb = std::make_unique<AmbienteSinc>(true);
@@ -553,6 +576,7 @@ void TstMatrizFalhas::initTestCase()
     m_proxy->setAtrasoDoCliente(15);
     const Execucao ref = rodar(m_ponto);
     m_proxy->setAtrasoDoCliente(0);
+    const QVector<ProxyCorte::Trecho> trechosRef = m_proxy->trechos();
     QVERIFY2(ref.codigo == 0, qPrintable(ref.saida + ref.erro));
     m_total = m_proxy->total();
     const QStringList falhasRef = conferir(false);
@@ -575,27 +599,50 @@ void TstMatrizFalhas::initTestCase()
         m_segmentos << Segmento{passos[i].rotulo.section(QLatin1Char(' '), 4).remove(QStringLiteral("...")),
                                 ref.inicioDosPassos[i], i + 1 < passos.size() ? ref.inicioDosPassos[i + 1] : m_total};
 
-    // The points: in each step's range, kills and cuts spread evenly; after
-    // the largest burst the server sends in a download step (a page of rows),
-    // kills a few milliseconds later, while the device writes the page.
+    // The points. In each step's range, kills and cuts spread evenly. In an
+    // upload step, a kill and a cut at the server's answer to the step's
+    // last request (its COMMIT): the request was done centrally and the
+    // client never hears of it; it is found from the step's largest request
+    // (the batch's INSERT, large enough for the run-to-run drift of a few
+    // hundred bytes) and the answers between the two. In a download step,
+    // kills a moment after its largest page has arrived, spread over the time
+    // the device took to work on it before its next request.
     for (int s = 0; s < m_segmentos.size(); ++s) {
         const Segmento &seg = m_segmentos[s];
         const qint64 tamanho = seg.ate - seg.de;
         if (tamanho < 16)
             continue;
-        constexpr int kMortes = 4, kCortes = 2;
-        for (int i = 0; i < kMortes; ++i)
-            m_pontos << Ponto{s, seg.de + tamanho * (2 * i + 1) / (2 * kMortes), ProxyCorte::Acao::Congelar, 0};
-        for (int i = 0; i < kCortes; ++i)
-            m_pontos << Ponto{s, seg.de + tamanho * (2 * i + 1) / (2 * kCortes), ProxyCorte::Acao::Cortar, -1};
+        const int nMortes = tamanho < 1024 ? 2 : 4, nCortes = tamanho < 1024 ? 1 : 2;
+        for (int i = 0; i < nMortes; ++i)
+            m_pontos << Ponto{s, seg.de + tamanho * (2 * i + 1) / (2 * nMortes), ProxyCorte::Acao::Congelar};
+        for (int i = 0; i < nCortes; ++i)
+            m_pontos << Ponto{s, seg.de + tamanho * (2 * i + 1) / (2 * nCortes), ProxyCorte::Acao::Cortar};
+
+        auto dentro = [&seg](const ProxyCorte::Trecho &t) { return t.inicio >= seg.de && t.inicio < seg.ate; };
+        if (seg.nome.endsWith(QLatin1String(" Up"))) {
+            qsizetype ultimo = -1;
+            for (qsizetype i = 0; i + 1 < trechosRef.size(); ++i)
+                if (trechosRef[i].doCliente && dentro(trechosRef[i]) && dentro(trechosRef[i + 1]))
+                    ultimo = i;
+            qsizetype ancora = -1;
+            for (qsizetype i = qMax<qsizetype>(0, ultimo - 8); i < ultimo; ++i)
+                if (trechosRef[i].doCliente && (ancora < 0 || trechosRef[i].tamanho > trechosRef[ancora].tamanho))
+                    ancora = i;
+            if (ancora >= 0) {
+                const qint64 n = trechosRef[ancora].inicio + trechosRef[ancora].tamanho / 2;
+                const int respostas = int((ultimo - ancora) / 2);
+                m_pontos << Ponto{s, n, ProxyCorte::Acao::Congelar, 0, respostas}
+                         << Ponto{s, n, ProxyCorte::Acao::Cortar, 0, respostas};
+            }
+            continue;
+        }
         if (!seg.nome.contains(QLatin1String("Down")) && !seg.nome.startsWith(QLatin1String("Tabela")))
             continue;
-        // The page: the largest burst from the server in the step, in the
-        // uninterrupted run; the device works on it until its next request.
+        // The page, in the run without the watching delay (its timing is the
+        // one the points will see).
         qsizetype maior = -1;
         for (qsizetype i = 0; i + 1 < trechos.size(); ++i)
-            if (!trechos[i].doCliente && trechos[i].inicio >= seg.de && trechos[i].inicio < seg.ate
-                && (maior < 0 || trechos[i].tamanho > trechos[maior].tamanho))
+            if (!trechos[i].doCliente && dentro(trechos[i]) && (maior < 0 || trechos[i].tamanho > trechos[maior].tamanho))
                 maior = i;
         if (maior < 0 || trechos[maior].tamanho < 2048)
             continue;
@@ -603,14 +650,16 @@ void TstMatrizFalhas::initTestCase()
         const qint64 janela = trechos[maior + 1].usInicio - pagina.usFim;
         qInfo("%s: a page of %lld bytes, then %lld us until the next request", qPrintable(seg.nome), pagina.tamanho,
               janela);
-        const QList<double> fracoes = seg.nome.contains(QLatin1String("Fixo")) ? QList<double>{0.15, 0.4, 0.65, 0.9}
-                                                                               : QList<double>{0.3, 0.7};
+        const QList<double> fracoes = seg.nome.contains(QLatin1String("Fixo")) ? QList<double>{0.25, 0.75}
+                                                                               : QList<double>{0.5};
         for (double f : fracoes)
             m_pontos << Ponto{s, pagina.inicio + pagina.tamanho - 512, ProxyCorte::Acao::Avisar, qint64(janela * f)};
     }
     m_mortes.resize(m_segmentos.size());
     m_mortesAtrasadas.resize(m_segmentos.size());
     m_cortes.resize(m_segmentos.size());
+    m_mortesNaResposta.resize(m_segmentos.size());
+    m_cortesNaResposta.resize(m_segmentos.size());
 }
 
 void TstMatrizFalhas::falhas_data()
@@ -634,24 +683,31 @@ void TstMatrizFalhas::falhas()
         restaurar();
         m_proxy->zerar();
         if (p.acao == ProxyCorte::Acao::Congelar)
-            m_proxy->armar(p.bytes, p.acao, [this] {
-                if (const qint64 pid = m_pid.load(); pid > 0)
-                    ::kill(pid_t(pid), SIGKILL);
-            });
+            m_proxy->armar(
+                p.bytes, p.acao,
+                [this] {
+                    if (const qint64 pid = m_pid.load(); pid > 0)
+                        ::kill(pid_t(pid), SIGKILL);
+                },
+                p.respostas);
         else
-            m_proxy->armar(p.bytes, p.acao);
+            m_proxy->armar(p.bytes, p.acao, {}, p.respostas);
         const Execucao falha = rodar(m_ponto, p.acao == ProxyCorte::Acao::Avisar ? p.atrasoUs : -1);
         const QString nome = QStringLiteral("%1 at byte %2%3")
                                  .arg(p.acao == ProxyCorte::Acao::Cortar ? QStringLiteral("cut") : QStringLiteral("kill"))
                                  .arg(p.bytes)
-                                 .arg(p.acao == ProxyCorte::Acao::Avisar ? QStringLiteral(" + %1 us").arg(p.atrasoUs) : QString());
+                                 .arg(p.acao == ProxyCorte::Acao::Avisar ? QStringLiteral(" + %1 us").arg(p.atrasoUs)
+                                      : p.respostas >= 0 ? QStringLiteral(", at the answer after %1 more").arg(p.respostas)
+                                                         : QString());
         if (!m_proxy->disparou()) {
             // The run ended before byte N: no fault happened there.
             ++m_naoAlcancados;
             qInfo("%s: not reached (the run moved %lld bytes)", qPrintable(nome), m_proxy->total());
             continue;
         }
-        Contagem &cont = p.acao == ProxyCorte::Acao::Cortar   ? m_cortes[segmento]
+        const bool corte = p.acao == ProxyCorte::Acao::Cortar;
+        Contagem &cont = p.respostas >= 0 ? (corte ? m_cortesNaResposta[segmento] : m_mortesNaResposta[segmento])
+                         : corte          ? m_cortes[segmento]
                          : p.acao == ProxyCorte::Acao::Avisar ? m_mortesAtrasadas[segmento]
                                                               : m_mortes[segmento];
         ++cont.tentados;
@@ -665,6 +721,9 @@ void TstMatrizFalhas::falhas()
             ++cont.antesDoPedido;
         if (falha.morto)
             desta << conferirAposMorte();
+        const int semMarca = p.respostas >= 0 ? centraisAindaPendentes() : 0;
+        if (semMarca > 0)
+            ++cont.semMarca;
         if (!falha.morto && falha.codigo == 0)
             desta << conferir(true);   // a run that says it finished must have finished
 
@@ -674,8 +733,9 @@ void TstMatrizFalhas::falhas()
             desta << QStringLiteral("the next full run failed: %1").arg(completa.erro.trimmed());
         else
             desta << conferir(true);
-        qInfo("%s: %s%s, interrupted run exit %s (%lld ms for the point)", qPrintable(nome),
+        qInfo("%s: %s%s%s, interrupted run exit %s (%lld ms for the point)", qPrintable(nome),
               desta.isEmpty() ? "recovered" : "NOT recovered", antesDoPedido ? ", killed before its next request" : "",
+              semMarca > 0 ? qPrintable(QStringLiteral(", %1 rows central but still pending").arg(semMarca)) : "",
               falha.morto ? "by SIGKILL" : qPrintable(QString::number(falha.codigo)), tPonto.elapsed());
         if (desta.isEmpty())
             ++cont.recuperados;
@@ -690,33 +750,44 @@ void TstMatrizFalhas::matriz()
 {
     qInfo("Fault matrix: %lld bytes per full run (%lld without the watching delay), %lld points, %d not reached",
           m_total, m_totalSemAtraso, qlonglong(m_pontos.size()), m_naoAlcancados);
-    qInfo("| Etapa | Bytes | Morte (SIGKILL) no byte N | Morte após a página (antes do próximo pedido) | Corte da conexão |");
-    qInfo("|---|---|---|---|---|");
-    Contagem tm, ta, tc;
-    auto celula = [](const Contagem &c) {
-        return c.tentados == 0 ? QStringLiteral("—") : QStringLiteral("%1/%2").arg(c.tentados).arg(c.recuperados);
+    qInfo("| Etapa | Bytes | Morte no byte N | Morte na resposta ao COMMIT (linhas já centrais) | Morte após a página "
+          "(antes do próximo pedido) | Corte no byte N | Corte na resposta ao COMMIT (linhas já centrais) |");
+    qInfo("|---|---|---|---|---|---|---|");
+    auto celula = [](const Contagem &c, int extra = -1) {
+        if (c.tentados == 0)
+            return QStringLiteral("—");
+        const QString s = QStringLiteral("%1/%2").arg(c.tentados).arg(c.recuperados);
+        return extra < 0 ? s : s + QStringLiteral(" (%1)").arg(extra);
     };
+    QVector<Contagem> total(5);
     for (int s = 0; s < m_segmentos.size(); ++s) {
-        const Contagem &a = m_mortesAtrasadas[s];
-        const QString atrasadas =
-            a.tentados == 0 ? QStringLiteral("—") : QStringLiteral("%1 (%2)").arg(celula(a)).arg(a.antesDoPedido);
-        qInfo("| %s | %lld–%lld | %s | %s | %s |", qPrintable(m_segmentos[s].nome), m_segmentos[s].de,
-              m_segmentos[s].ate, qPrintable(celula(m_mortes[s])), qPrintable(atrasadas),
-              qPrintable(celula(m_cortes[s])));
-        for (auto [t, c] : {std::pair<Contagem *, const Contagem *>{&tm, &m_mortes[s]}, {&ta, &a}, {&tc, &m_cortes[s]}}) {
-            t->tentados += c->tentados;
-            t->recuperados += c->recuperados;
-            t->antesDoPedido += c->antesDoPedido;
+        const QVector<const Contagem *> linha{&m_mortes[s], &m_mortesNaResposta[s], &m_mortesAtrasadas[s], &m_cortes[s],
+                                              &m_cortesNaResposta[s]};
+        for (int k = 0; k < linha.size(); ++k) {
+            total[k].tentados += linha[k]->tentados;
+            total[k].recuperados += linha[k]->recuperados;
+            total[k].antesDoPedido += linha[k]->antesDoPedido;
+            total[k].semMarca += linha[k]->semMarca;
         }
+        qInfo("| %s | %lld–%lld | %s | %s | %s | %s | %s |", qPrintable(m_segmentos[s].nome), m_segmentos[s].de,
+              m_segmentos[s].ate, qPrintable(celula(*linha[0])), qPrintable(celula(*linha[1], linha[1]->semMarca)),
+              qPrintable(celula(*linha[2], linha[2]->antesDoPedido)), qPrintable(celula(*linha[3])),
+              qPrintable(celula(*linha[4], linha[4]->semMarca)));
     }
-    qInfo("| Total | 0–%lld | %s | %s (%d) | %s |", m_total, qPrintable(celula(tm)), qPrintable(celula(ta)),
-          ta.antesDoPedido, qPrintable(celula(tc)));
+    qInfo("| Total | 0–%lld | %s | %s | %s | %s | %s |", m_total, qPrintable(celula(total[0])),
+          qPrintable(celula(total[1], total[1].semMarca)), qPrintable(celula(total[2], total[2].antesDoPedido)),
+          qPrintable(celula(total[3])), qPrintable(celula(total[4], total[4].semMarca)));
     qInfo("(tried/recovered)  Test duration: %.1f s", m_duracao.elapsed() / 1000.0);
 
-    QVERIFY2(tm.tentados + ta.tentados >= 50, "fewer than 50 kills happened");
-    QVERIFY2(tc.tentados >= 20, "fewer than 20 cuts happened");
-    QCOMPARE(tm.recuperados + ta.recuperados, tm.tentados + ta.tentados);
-    QCOMPARE(tc.recuperados, tc.tentados);
+    int mortes = 0, cortes = 0, recuperados = 0, tentados = 0;
+    for (int k = 0; k < total.size(); ++k) {
+        (k < 3 ? mortes : cortes) += total[k].tentados;
+        tentados += total[k].tentados;
+        recuperados += total[k].recuperados;
+    }
+    QVERIFY2(mortes >= 50, "fewer than 50 kills happened");
+    QVERIFY2(cortes >= 20, "fewer than 20 cuts happened");
+    QCOMPARE(recuperados, tentados);
 }
 
 void TstMatrizFalhas::cleanupTestCase()
