@@ -235,7 +235,8 @@ private:
     qint64 m_totalSemAtraso = 0;
     QVector<Segmento> m_segmentos;
     QVector<Ponto> m_pontos;
-    // Per step: kills at byte N, kills while a page is written, cuts.
+    // Per step: kills and cuts at byte N, kills after a page arrived, kills
+    // and cuts at the answer to an upload's COMMIT.
     QVector<Contagem> m_mortes, m_mortesAtrasadas, m_cortes, m_mortesNaResposta, m_cortesNaResposta;
     int m_naoAlcancados = 0;
 };
@@ -278,8 +279,7 @@ Execucao TstMatrizFalhas::rodar(const QString &pasta, qint64 matarAposUs)
         }
         r.saida += QString::fromUtf8(p.readAllStandardOutput());
         while (r.inicioDosPassos.size() < passos.size()
-               && r.saida.contains(passos[r.inicioDosPassos.size()].rotulo))
-        {
+               && r.saida.contains(passos[r.inicioDosPassos.size()].rotulo)) {
             r.inicioDosPassos << m_proxy->total();
             r.msDosPassos << relogio.elapsed();
         }
@@ -567,6 +567,13 @@ void TstMatrizFalhas::initTestCase()
 {
     m_duracao.start();
     QVERIFY(preparar());
+    {
+        // The device file is in WAL mode: a killed writer leaves its
+        // uncommitted frames unused, and with synchronous=NORMAL a power cut
+        // can cost the last commits but never the file's integrity.
+        Arquivo a(m_base);
+        QCOMPARE(coluna(a.db(), QStringLiteral("PRAGMA journal_mode")).value(0), QStringLiteral("wal"));
+    }
 
     // The reference: an uninterrupted run, watched step by step. The relay
     // holds each client chunk a little, so each step's label shows on the
