@@ -4,6 +4,7 @@
 #include "Permissoes.h"
 #include "Form.h"
 #include "Funcoes.h"
+#include "LimiteColuna.h"
 #include "Messages.h"
 #include "Permissions.h"
 #include "PhotoActions.h"
@@ -71,10 +72,35 @@ EditorCliente::EditorCliente(TForm *form, TdmPrincipal *dm, const CamposCliente 
     connect(m_actGaleria, &TTakePhotoAction::didFinishTaking, this, &EditorCliente::ActGaleriaDidFinishTaking);
     for (TFieldBox *caixa : m_campos.caixas())
         caixa->edit()->installEventFilter(this);
+    limitarCaixas();
     if (m_campos.botaoCamera)
         connect(m_campos.botaoCamera, &TRoundRect::clicked, this, &EditorCliente::Image3Click);
     if (m_campos.botaoGaleria)
         connect(m_campos.botaoGaleria, &TRoundRect::clicked, this, &EditorCliente::Image4Click);
+}
+
+void EditorCliente::limitarCaixas()
+{
+    // Each box takes at most what its column holds. The city box names a
+    // municipality of the IBGE list; the customer keeps its code.
+    struct Limite {
+        TFieldBox *caixa;
+        const char *tabela;
+        const char *coluna;
+    };
+    const CamposCliente &c = m_campos;
+    const Limite limites[] = {
+        {c.documento, "PESSOAS", "CNPJ"},        {c.razaoSocial, "PESSOAS", "RAZAO"},
+        {c.fantasia, "PESSOAS", "FANTASIA"},     {c.inscricaoOuRg, "PESSOAS", "IE"},
+        {c.endereco, "PESSOAS", "LOGRADOURO"},   {c.numero, "PESSOAS", "NUMERO"},
+        {c.cep, "PESSOAS", "CEP"},               {c.bairro, "PESSOAS", "BAIRRO"},
+        {c.cidade, "IBGE", "NOME_CIDADE"},       {c.email, "PESSOAS_EMAIL", "EMAIL"},
+        {c.fone, "PESSOAS_FONE", "FONE"},
+    };
+    for (const Limite &l : limites) {
+        if (l.caixa)
+            LimiteColuna::aplicar(l.caixa->edit(), QLatin1String(l.tabela), QLatin1String(l.coluna), m_dm);
+    }
 }
 
 TdmPrincipal *EditorCliente::dm() const

@@ -1,5 +1,6 @@
 #include "DmCadastroProduto.h"
 
+#include "LikeSemAcento.h"
 #include "AppError.h"
 #include "DmPrincipal.h"
 #include "Precos.h"
@@ -29,9 +30,9 @@ QString linhas(const QStringList &l)
 
 const QString TdmCadastroProduto::SqlProdutosLista =
     linhas({QStringLiteral("select * from produtos "), QStringLiteral("where "),
-            QStringLiteral("codigo     like '%' || :chavePesquisa|| '%' or"),
-            QStringLiteral("descricao  like '%' || :chavePesquisa|| '%' or"),
-            QStringLiteral("referencia like '%' || :chavePesquisa|| '%'"), QStringLiteral("ORDER BY"),
+            QStringLiteral("codigo     like '%' || :chavePesquisa|| '%' escape '\\' or"),
+            QStringLiteral("descricao  like '%' || :chavePesquisa|| '%' escape '\\' or"),
+            QStringLiteral("referencia like '%' || :chavePesquisa|| '%' escape '\\'"), QStringLiteral("ORDER BY"),
             QStringLiteral("codigo     ")});
 
 TdmCadastroProduto::TdmCadastroProduto(TdmPrincipal *principal, QObject *parent)
@@ -72,7 +73,8 @@ QString TdmCadastroProduto::chavePesquisa() const
 void TdmCadastroProduto::ListarProdutos(const QString &chavePesquisa)
 {
     qryProdutosLista.close();
-    qryProdutosLista.setParam(kChavePesquisa, chavePesquisa.isNull() ? QStringLiteral("") : chavePesquisa);
+    qryProdutosLista.setParam(kChavePesquisa,
+                              chavePesquisa.isNull() ? QStringLiteral("") : LikeSemAcento::literal(chavePesquisa));
     m_lista.limpar();
     // The search's own text, asking for the row keys instead of every
     // column: same condition, same order, and no picture is read.
