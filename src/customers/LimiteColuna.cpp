@@ -4,9 +4,13 @@
 #include "LarguraColunas.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+
+#include <functional>
 
 namespace LimiteColuna {
 
@@ -54,6 +58,56 @@ int largura(const QString &tabela, const QString &coluna, TdmPrincipal *dm)
     return dm ? LarguraColunas::largura(dm->connLocal, tabela, coluna) : LarguraColunas::largura(tabela, coluna);
 }
 
+// A box made before the device database was opened (the main menu is made
+// first) learns its width when it is first shown or takes the focus, before
+// anything can be typed into it.
+class LimiteAdiado : public QObject {
+public:
+    LimiteAdiado(QWidget *caixa, std::function<bool()> aplicar) : QObject(caixa), m_aplicar(std::move(aplicar))
+    {
+        caixa->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::Show || t == QEvent::FocusIn || t == QEvent::KeyPress) && m_aplicar()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> m_aplicar;
+};
+
+// Applies the width now or, when it cannot be known yet, as soon as it can.
+template <typename Caixa>
+int aplicarOuAdiar(Caixa *caixa, const QString &tabela, const QString &coluna, TdmPrincipal *dm)
+{
+    if (!caixa)
+        return 0;
+    const int n = largura(tabela, coluna, dm);
+    if (n != LarguraColunas::Desconhecida) {
+        limitar(caixa, n);
+        return n;
+    }
+    QPointer<TdmPrincipal> modulo(dm);
+    const bool comModulo = dm != nullptr;
+    new LimiteAdiado(caixa, [caixa, tabela, coluna, modulo, comModulo] {
+        if (comModulo && !modulo)
+            return true;   // the module is gone: nothing to ask any more
+        const int m = largura(tabela, coluna, modulo.data());
+        if (m == LarguraColunas::Desconhecida)
+            return false;
+        limitar(caixa, m);
+        return true;
+    });
+    return 0;
+}
+
 } // namespace
 
 void limitar(QLineEdit *caixa, int largura)
@@ -88,9 +142,7 @@ int limiteDe(const QPlainTextEdit *caixa)
 
 int aplicar(QLineEdit *caixa, const QString &tabela, const QString &coluna, TdmPrincipal *dm)
 {
-    const int n = largura(tabela, coluna, dm);
-    limitar(caixa, n);
-    return n;
+    return aplicarOuAdiar(caixa, tabela, coluna, dm);
 }
 
 int aplicar(QComboBox *caixa, const QString &tabela, const QString &coluna, TdmPrincipal *dm)
@@ -100,9 +152,7 @@ int aplicar(QComboBox *caixa, const QString &tabela, const QString &coluna, TdmP
 
 int aplicar(QPlainTextEdit *caixa, const QString &tabela, const QString &coluna, TdmPrincipal *dm)
 {
-    const int n = largura(tabela, coluna, dm);
-    limitar(caixa, n);
-    return n;
+    return aplicarOuAdiar(caixa, tabela, coluna, dm);
 }
 
 } // namespace LimiteColuna

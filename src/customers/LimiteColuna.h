@@ -23,7 +23,8 @@ namespace LimiteColuna {
 inline constexpr int CaixaNumerica = 20;
 
 // The limit of `tabela`.`coluna`; returns it (0: the column declares no
-// width, the box is left as it was).
+// width, the box is left as it was). A box made before the device database
+// is open gets its limit when it is first shown or focused.
 // `dm` null: the application-wide principal data module's database.
 int aplicar(QLineEdit *caixa, const QString &tabela, const QString &coluna, TdmPrincipal *dm = nullptr);
 int aplicar(QComboBox *caixa, const QString &tabela, const QString &coluna, TdmPrincipal *dm = nullptr);

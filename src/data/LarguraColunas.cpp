@@ -49,12 +49,11 @@ int largura(SqlConnection &conexao, const QString &tabela, const QString &coluna
     if (it == g_tabelas.constEnd()) {
         QHash<QString, int> colunas;
         if (!conexao.connected())
-            return 0;   // no database open on this thread: nothing to ask, nothing kept
+            return Desconhecida;   // nothing to ask yet, nothing kept
         try {
             colunas = lerTabela(conexao, t);
         } catch (...) {
-            // No database to ask: no width known, nothing kept.
-            return 0;
+            return Desconhecida;
         }
         if (colunas.isEmpty())
             return 0;
@@ -66,7 +65,7 @@ int largura(SqlConnection &conexao, const QString &tabela, const QString &coluna
 int largura(const QString &tabela, const QString &coluna)
 {
     TdmPrincipal *dm = dmPrincipal();
-    return dm ? largura(dm->connLocal, tabela, coluna) : 0;
+    return dm ? largura(dm->connLocal, tabela, coluna) : Desconhecida;
 }
 
 QString cortar(const QString &texto, int largura)

@@ -15,13 +15,17 @@ class SqlConnection;
 
 namespace LarguraColunas {
 
+// Width of a column that cannot be known yet: no database is open to ask.
+inline constexpr int Desconhecida = -1;
+
 // The width of `tabela`.`coluna` (names in any case) on this connection's
 // database; 0 when the column declares no width (numbers, dates, blobs) or
-// the table or the column does not exist.
+// the table or the column does not exist; Desconhecida when the connection
+// is not open on the calling thread.
 int largura(SqlConnection &conexao, const QString &tabela, const QString &coluna);
 
-// The same on the application-wide principal data module's connection; 0
-// when there is none.
+// The same on the application-wide principal data module's connection;
+// Desconhecida when there is none yet.
 int largura(const QString &tabela, const QString &coluna);
 
 // The width a declared type gives: "VARCHAR(100)" -> 100, "char(2)" -> 2,
