@@ -25,6 +25,7 @@
 #include "FrmVenda.h"
 #include "LarguraColunas.h"
 #include "LimiteColuna.h"
+#include "LinhasVenda.h"
 #include "MenuControles.h"
 #include "Messages.h"
 #include "Registry.h"
@@ -371,6 +372,164 @@ private slots:
         QCOMPARE(tela->tabControl()->activeTab(), tela->tbEditaItem());
         QCOMPARE(achar<QLineEdit>(tela, u"edtBairro"_s)->text(), mostrados[3]);
         QCOMPARE(larguraQuebrada(tela), QString());
+    }
+
+    // ------------------------------------------------------------ products
+
+    void produtoHostil_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("decoy");
+        for (const Caso &c : casosHostis())
+            QTest::newRow(c.nome) << c.texto << c.decoy;
+    }
+    // A product created with it in the bar code, the reference and the
+    // description: a price that is not a number is refused with a message;
+    // the texts are stored as the boxes held them, found by the product
+    // search literally and shown in the product page at phone width.
+    void produtoHostil()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, decoy);
+        if (!decoy.isEmpty())
+            m_app->execLocal(u"insert into PRODUTOS (ID, CODIGO, DESCRICAO, REFERENCIA, GUID, PRECO_VENDA) values "
+                             "(9, '999', :d, 'R9', 'DECOY', 1)"_s,
+                             {{u"d"_s, decoy}});
+        QVERIFY(entrar());
+        QTest::mouseClick(menu()->PanelProdutos(), Qt::LeftButton);
+        auto *tela = Registry::get<TfrmProdutos>(u"frmProdutos"_s);
+        QVERIFY(tela && tela->isVisible());
+        tela->img_addClick();
+        TfrmCriarProduto *criar = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<TfrmCriarProduto *>(w); c && c->isVisible())
+                criar = c;
+        QVERIFY(criar);
+        const QStringList caixas{u"EdtCodigo"_s, u"EdtReferencia"_s, u"EdtDescricao"_s};
+        QStringList mostrados;
+        for (const QString &nome : caixas) {
+            QLineEdit *e = achar<QLineEdit>(criar, nome);
+            e->setFocus();
+            colar(e, texto);
+            QCOMPARE(e->text(), LarguraColunas::cortar(texto, e->maxLength()));
+            mostrados << e->text();
+        }
+        QLineEdit *preco = achar<QLineEdit>(criar, u"EdtPrecoVenda"_s);
+        preco->setFocus();
+        colar(preco, texto);
+        QCOMPARE(larguraQuebrada(criar), QString());
+        salvarTela(criar, u"hostil-produto-novo-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        criar->Image2Click();
+        QVERIFY(criar->dialog()->isShowing());
+        QCOMPARE(criar->dialog()->title(), u"Atenção"_s);
+        criar->dialog()->press(0);
+        QCOMPARE(m_app->valorLocal(u"select count(*) from PRODUTOS where GUID <> 'DECOY'"_s).toInt(), 0);
+        preco->clear();
+        QTest::keyClicks(preco, u"12,50"_s);
+        criar->Image2Click();
+        QTRY_VERIFY(!criar->isVisible());
+
+        const QString guid = m_app->valorLocal(u"select GUID from PRODUTOS where GUID <> 'DECOY'"_s).toString();
+        QVERIFY(!guid.isEmpty());
+        const QStringList colunas{u"BARRAS"_s, u"REFERENCIA"_s, u"DESCRICAO"_s};
+        for (int i = 0; i < colunas.size(); ++i)
+            QCOMPARE(m_app->valorLocal(u"select %1 from PRODUTOS where GUID = :g"_s.arg(colunas[i]), {{u"g"_s, guid}})
+                         .toString(),
+                     mostrados[i]);
+
+        // The product search finds it literally, and only it.
+        QApplication::setActiveWindow(tela);
+        QLineEdit *pesquisa = achar<QLineEdit>(tela, u"edtPesquisa"_s);
+        auto *lista = achar<QAbstractItemView>(tela, u"lvProdutos"_s);
+        auto pesquisar = [&](const QString &chave) {
+            pesquisa->clear();
+            pesquisa->insert(chave);
+            tela->btnPesquisarClick();
+            return lista->model()->rowCount();
+        };
+        const QString chave = mostrados[2].left(40);
+        QCOMPARE(pesquisar(chave), 1);
+        QCOMPARE(larguraQuebrada(tela), QString());
+        salvarTela(tela, u"hostil-produto-lista-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        if (!decoy.isEmpty())
+            QCOMPARE(pesquisar(decoy), 1);
+        QCOMPARE(pesquisar(chave), 1);
+        tela->lvProdutosItemClick(lista->model()->index(0, 0));
+        QCOMPARE(larguraQuebrada(tela), QString());
+        salvarTela(tela, u"hostil-produto-pagina-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+    }
+
+    // ------------------------------------------------------------ orders
+
+    void pedidoHostil_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("decoy");
+        for (const Caso &c : casosHostis())
+            QTest::newRow(c.nome) << c.texto << c.decoy;
+    }
+    // An order for a customer and a product whose names are hostile, found
+    // by the order screen's searches literally, with hostile remarks:
+    // stored as the memo held them (cut to the column), and the order list's
+    // card shows them at phone width.
+    void pedidoHostil()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, decoy);
+        const QString nome = LarguraColunas::cortar(texto, 100);
+        m_app->execLocal(u"insert into PESSOAS (ID, GUID, RAZAO, FANTASIA, CNPJ, SINCRONIZAR_REGISTRO) values "
+                         "(1, '{C1}', :r, :f, '111', 2)"_s,
+                         {{u"r"_s, nome}, {u"f"_s, nome}});
+        m_app->execLocal(u"insert into PRODUTOS (ID, CODIGO, DESCRICAO, REFERENCIA, GUID, PRECO_VENDA) values "
+                         "(1, '001', :d, 'R1', 'P1', 10)"_s,
+                         {{u"d"_s, LarguraColunas::cortar(texto, 200)}});
+        if (!decoy.isEmpty()) {
+            m_app->execLocal(u"insert into PESSOAS (ID, GUID, RAZAO, FANTASIA, CNPJ, SINCRONIZAR_REGISTRO) values "
+                             "(2, '{DECOY}', :r, :f, '222', 2)"_s,
+                             {{u"r"_s, decoy}, {u"f"_s, decoy}});
+            m_app->execLocal(u"insert into PRODUTOS (ID, CODIGO, DESCRICAO, REFERENCIA, GUID, PRECO_VENDA) values "
+                             "(2, '002', :d, 'R2', 'DECOY', 1)"_s,
+                             {{u"d"_s, decoy}});
+        }
+        QVERIFY(entrar());
+        TfrmVenda *venda = TfrmVenda::abrirNova();
+        QVERIFY(venda && venda->isVisible());
+        QApplication::setActiveWindow(venda);
+
+        venda->lblNomeClienteClick();
+        QLineEdit *pesquisa = achar<QLineEdit>(venda->pagina(u"tbClientes"_s), u"edtPesquisa"_s);
+        colar(pesquisa, nome.left(40));
+        venda->btnPesquisarClick();
+        QCOMPARE(venda->modeloClientes()->rowCount(), 1);
+        QCOMPARE(larguraQuebrada(venda), QString());
+        venda->lvClientesItemClick(venda->modeloClientes()->index(0, 0));
+        QCOMPARE(venda->tabControl()->activeTab(), venda->pagina(u"tbPrincipal"_s));
+
+        auto *memo = achar<QPlainTextEdit>(venda, u"memoObs"_s);
+        memo->setFocus();
+        colar(memo, texto);
+        QCOMPARE(memo->toPlainText(), LarguraColunas::cortar(texto, 1000));
+        QCOMPARE(larguraQuebrada(venda), QString());
+        salvarTela(venda, u"hostil-pedido-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        venda->recAddItensClick();
+        QCOMPARE(venda->tabControl()->activeTab(), venda->pagina(u"tbPesquisaItem"_s));
+        QCOMPARE(m_app->valorLocal(u"select ADICIONAIS from VENDAS"_s).toString(), memo->toPlainText());
+        QCOMPARE(m_app->valorLocal(u"select CLIENTE_NOME from VENDAS"_s).toString(), nome);
+
+        QLineEdit *produto = achar<QLineEdit>(venda, u"edtPesquisaProduto"_s);
+        colar(produto, LarguraColunas::cortar(texto, 200).left(40));
+        venda->Rectangle11Click();
+        QCOMPARE(venda->modeloProdutos()->rowCount(), 1);
+        QCOMPARE(larguraQuebrada(venda), QString());
+        salvarTela(venda, u"hostil-pedido-produtos-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+
+        // The order list's card.
+        TfrmListaVenda *lista = TfrmListaVenda::abrirNova();
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isVisible());
+        QCOMPARE(larguraQuebrada(lista), QString());
+        salvarTela(lista, u"hostil-pedido-lista-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        MessageLog::closeAll();
     }
 
     // ------------------------------------------------------------ sign-in
