@@ -532,6 +532,90 @@ private slots:
         MessageLog::closeAll();
     }
 
+    // ------------------------------------------------------------ receivables
+
+    void contaHostil_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("decoy");
+        for (const Caso &c : casosHostis())
+            QTest::newRow(c.nome) << c.texto << c.decoy;
+    }
+    // A customer with a hostile name is found literally by the receivables
+    // search; its receivable takes hostile text in the document and the
+    // observations, within their columns: a receipt is stored as the boxes
+    // held it, or refused with a message when its note cannot fit.
+    void contaHostil()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, decoy);
+        const QString nome = LarguraColunas::cortar(texto, 100);
+        m_app->execLocal(u"insert into PESSOAS (ID, GUID, RAZAO, FANTASIA, CNPJ, SINCRONIZAR_REGISTRO, ATIVO) values "
+                         "(7, '{C7}', :r, :f, '111', 2, 'S')"_s,
+                         {{u"r"_s, nome}, {u"f"_s, nome}});
+        if (!decoy.isEmpty())
+            m_app->execLocal(u"insert into PESSOAS (ID, GUID, RAZAO, FANTASIA, CNPJ, SINCRONIZAR_REGISTRO, ATIVO) values "
+                             "(8, '{DECOY}', :r, :f, '222', 2, 'S')"_s,
+                             {{u"r"_s, decoy}, {u"f"_s, decoy}});
+        m_app->execLocal(u"insert into CONTAS_RECEBER (ID, GUID, ID_PESSOA, GUID_PESSOA, DOCUMENTO, ESPECIE, VALOR, "
+                         "DATA_VENCIMENTO, RECEBIDO, RECEBIDO_MOBILE, SINCRONIZAR_REGISTRO) values "
+                         "(50, 'CR1', 7, '{C7}', 'D1', 'Boleto', 10, '2026-12-20 00:00:00', 'NAO', 'N', 2)"_s);
+        QVERIFY(entrar());
+        QTest::mouseClick(menu()->PanelContasReceber(), Qt::LeftButton);
+        auto *tela = Registry::get<TfrmContasReceber>(u"frmContasReceber"_s);
+        QVERIFY(tela && tela->isVisible());
+        QApplication::setActiveWindow(tela);
+        QLineEdit *pesquisa = achar<QLineEdit>(tela, u"edtPesquisa"_s);
+        auto *clientes = achar<QAbstractItemView>(tela, u"lvClientes"_s);
+        colar(pesquisa, nome.left(40));
+        tela->btnPesquisarClick();
+        QCOMPARE(clientes->model()->rowCount(), 1);
+        QCOMPARE(larguraQuebrada(tela), QString());
+        salvarTela(tela, u"hostil-contas-clientes-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        tela->lvClientesItemClick(clientes->model()->index(0, 0));
+        QCOMPARE(tela->tabControl()->activeTab(), tela->tbListaContas());
+        auto *contas = achar<QAbstractItemView>(tela, u"lvListaContas"_s);
+        QCOMPARE(contas->model()->rowCount(), 1);
+        tela->lvListaContasItemClick(contas->model()->index(0, 0));
+        TFrmEditaContasReceber *ed = tela->editor();
+        QVERIFY(ed && ed->isVisible());
+
+        QLineEdit *documento = achar<QLineEdit>(ed, u"EdtDocumento"_s);
+        documento->setFocus();
+        colar(documento, texto);
+        QCOMPARE(documento->text(), LarguraColunas::cortar(texto, 30));
+        auto *status = achar<QComboBox>(ed, u"statusBox"_s);
+        status->setCurrentIndex(status->findText(u"Sim"_s));
+        auto *memo = achar<QPlainTextEdit>(ed, u"Memo1"_s);
+        QVERIFY(memo->isVisible());
+        memo->setFocus();
+        colar(memo, texto);
+        QVERIFY(memo->toPlainText().size() <= 120);
+        QCOMPARE(larguraQuebrada(ed), QString());
+        salvarTela(ed, u"hostil-contas-recebimento-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+
+        ed->ImgSalvarClick();
+        QVERIFY(ed->dialog()->isShowing());
+        if (ed->dialog()->title() == u"Pergunta") {
+            const QString doc = documento->text();
+            const QString obs = memo->toPlainText();
+            ed->dialog()->press(0);
+            QCOMPARE(m_app->valorLocal(u"select DOCUMENTO from CONTAS_RECEBER"_s).toString(), doc);
+            const QString guardada = m_app->valorLocal(u"select OBSERVACAO from CONTAS_RECEBER"_s).toString();
+            QVERIFY2(guardada.startsWith(obs) && guardada.size() <= 120, qPrintable(guardada));
+            QCOMPARE(m_app->valorLocal(u"select RECEBIDO_MOBILE from CONTAS_RECEBER"_s).toString(), u"S"_s);
+        } else {
+            // The note with this customer's name does not fit: said, and
+            // nothing written.
+            QVERIFY(!ed->dialog()->message().isEmpty());
+            ed->dialog()->press(0);
+            QCOMPARE(m_app->valorLocal(u"select DOCUMENTO from CONTAS_RECEBER"_s).toString(), u"D1"_s);
+            QCOMPARE(m_app->valorLocal(u"select RECEBIDO_MOBILE from CONTAS_RECEBER"_s).toString(), u"N"_s);
+            ed->close();
+        }
+        MessageLog::closeAll();
+    }
+
     // ------------------------------------------------------------ sign-in
 
     void entradaHostil_data()
