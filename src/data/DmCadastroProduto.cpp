@@ -67,12 +67,13 @@ TdmPrincipal *TdmCadastroProduto::dm() const
 
 QString TdmCadastroProduto::chavePesquisa() const
 {
-    return qryProdutosLista.param(kChavePesquisa).toString();
+    return m_chave;
 }
 
 void TdmCadastroProduto::ListarProdutos(const QString &chavePesquisa)
 {
     qryProdutosLista.close();
+    m_chave = chavePesquisa.isNull() ? QStringLiteral("") : chavePesquisa;
     qryProdutosLista.setParam(kChavePesquisa,
                               chavePesquisa.isNull() ? QStringLiteral("") : LikeSemAcento::literal(chavePesquisa));
     m_lista.limpar();
