@@ -120,6 +120,40 @@ private slots:
         QCOMPARE(resultado.toInt(), 1);
     }
 
+    // A typed key made literal matches itself inside a "%key%" pattern
+    // with the searches' escape character, and nothing else.
+    void literal_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("casa");
+        QTest::newRow("porcento acha porcento") << "50%" << "desconto de 50% hoje" << true;
+        QTest::newRow("porcento nao acha 500") << "50%" << "lote 500" << false;
+        QTest::newRow("sublinhado acha sublinhado") << "a_b" << "xa_by" << true;
+        QTest::newRow("sublinhado nao acha outro") << "a_b" << "axb" << false;
+        QTest::newRow("barra invertida") << "c:\\x" << "em c:\\x\\y" << true;
+        QTest::newRow("barra invertida antes de porcento") << "\\%" << "a\\%b" << true;
+        QTest::newRow("barra invertida nao curinga") << "\\%" << "a\\b" << false;
+        QTest::newRow("acento continua ignorado") << "sao_jose" << "SÃO_JOSÉ" << true;
+        QTest::newRow("so porcento lista tudo") << "%" << "qualquer" << true;
+        QTest::newRow("so porcentos listam tudo") << "%%%" << "qualquer" << true;
+    }
+    void literal()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, texto);
+        QFETCH(bool, casa);
+        const QString padrao = QLatin1Char('%') + LikeSemAcento::literal(chave) + QLatin1Char('%');
+        QCOMPARE(LikeSemAcento::corresponde(texto, padrao, LikeSemAcento::Escape), casa);
+        // And through the engine, as the searches run it.
+        QSqlQuery q(m_dm->connLocal.database());
+        QVERIFY(q.prepare(QStringLiteral("select ? like '%' || ? || '%' escape '\\'")));
+        q.addBindValue(texto);
+        q.addBindValue(LikeSemAcento::literal(chave));
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toInt(), casa ? 1 : 0);
+    }
+
     // The searches of the data modules: case and accents ignored, and what
     // the user types taken literally ("%", "_" and the escape character
     // match themselves), except a key of only "%", which lists everything.
