@@ -328,8 +328,9 @@ void EditorCliente::definirCidade(const QString &nome, const QString &codigo)
 
 void EditorCliente::limpar()
 {
+    // Emptied, each box takes its column's width again.
     for (TFieldBox *caixa : m_campos.caixas())
-        caixa->edit()->clear();
+        LimiteColuna::mostrar(caixa->edit(), QString());
     m_campos.cidade->setTagString(QString());
 }
 
@@ -381,33 +382,33 @@ void EditorCliente::editarSelecionado()
     const QString guid = temLinha ? lista.asString(QStringLiteral("GUID")) : QString();
 
     const CamposCliente &c = m_campos;
-    c.documento->edit()->setText(detalhe.asString(QStringLiteral("CNPJ")));
-    c.razaoSocial->edit()->setText(detalhe.asString(QStringLiteral("RAZAO")));
-    c.fantasia->edit()->setText(detalhe.asString(QStringLiteral("FANTASIA")));
-    c.inscricaoOuRg->edit()->setText(detalhe.asString(QStringLiteral("IE")));
-    c.endereco->edit()->setText(detalhe.asString(QStringLiteral("LOGRADOURO")));
-    c.bairro->edit()->setText(detalhe.asString(QStringLiteral("BAIRRO")));
-    c.numero->edit()->setText(detalhe.asString(QStringLiteral("NUMERO")));
-    c.cep->edit()->setText(detalhe.asString(QStringLiteral("CEP")));
+    LimiteColuna::mostrar(c.documento->edit(), detalhe.asString(QStringLiteral("CNPJ")));
+    LimiteColuna::mostrar(c.razaoSocial->edit(), detalhe.asString(QStringLiteral("RAZAO")));
+    LimiteColuna::mostrar(c.fantasia->edit(), detalhe.asString(QStringLiteral("FANTASIA")));
+    LimiteColuna::mostrar(c.inscricaoOuRg->edit(), detalhe.asString(QStringLiteral("IE")));
+    LimiteColuna::mostrar(c.endereco->edit(), detalhe.asString(QStringLiteral("LOGRADOURO")));
+    LimiteColuna::mostrar(c.bairro->edit(), detalhe.asString(QStringLiteral("BAIRRO")));
+    LimiteColuna::mostrar(c.numero->edit(), detalhe.asString(QStringLiteral("NUMERO")));
+    LimiteColuna::mostrar(c.cep->edit(), detalhe.asString(QStringLiteral("CEP")));
 
     DataSet &fone = dm()->qryFoneContatoCADASTRO;
     fone.close();
     fone.setParam(QStringLiteral("guid"), guid);
     fone.open();
     fone.edit();
-    c.fone->edit()->setText(fone.asString(kFone));
+    LimiteColuna::mostrar(c.fone->edit(), fone.asString(kFone));
 
     DataSet &email = dm()->qryEmailContatoCadastro;
     email.close();
     email.setParam(QStringLiteral("guid"), guid);
     email.open();
     email.edit();
-    c.email->edit()->setText(email.asString(kEmail));
+    LimiteColuna::mostrar(c.email->edit(), email.asString(kEmail));
 
     // The stored city: its name in the box and its code in the box's tag,
     // so that saving keeps it (or stores the one chosen instead).
     const QString codigo = temLinha ? lista.asString(QStringLiteral("ID_IBGE")) : QString();
-    c.cidade->edit()->setText(dm()->retornaCodigoCidade(codigo, QStringLiteral("NOME_CIDADE")));
+    LimiteColuna::mostrar(c.cidade->edit(), dm()->retornaCodigoCidade(codigo, QStringLiteral("NOME_CIDADE")));
     c.cidade->setTagString(detalhe.isNull(QStringLiteral("ID_IBGE")) ? QString()
                                                                      : detalhe.asString(QStringLiteral("ID_IBGE")));
 

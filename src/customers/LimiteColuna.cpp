@@ -16,7 +16,8 @@ namespace LimiteColuna {
 
 namespace {
 
-const char *const kPropriedade = "mirtoLimiteColuna";
+const char *const kPropriedade = "mirtoLimiteColuna";   // the limit in force
+const char *const kColuna = "mirtoLarguraColuna";      // the column's own width
 
 // A high surrogate left alone at the end of what was cut in.
 void semMetadeDeCaractere(QLineEdit *caixa)
@@ -115,6 +116,7 @@ void limitar(QLineEdit *caixa, int largura)
     if (!caixa || largura <= 0)
         return;
     caixa->setMaxLength(largura);
+    caixa->setProperty(kColuna, largura);
     if (!caixa->property(kPropriedade).isValid())
         QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa] { semMetadeDeCaractere(caixa); });
     caixa->setProperty(kPropriedade, largura);
@@ -126,6 +128,7 @@ void limitar(QPlainTextEdit *caixa, int largura)
         return;
     const bool primeira = !caixa->property(kPropriedade).isValid();
     caixa->setProperty(kPropriedade, largura);
+    caixa->setProperty(kColuna, largura);
     if (primeira) {
         // Connected before the screen's own handlers are (boxes are limited
         // as they are made), so those see the text already cut.
@@ -133,6 +136,26 @@ void limitar(QPlainTextEdit *caixa, int largura)
                          [caixa] { cortarMemo(caixa, caixa->property(kPropriedade).toInt()); });
     }
     cortarMemo(caixa, largura);
+}
+
+void mostrar(QLineEdit *caixa, const QString &texto)
+{
+    if (!caixa)
+        return;
+    const int coluna = caixa->property(kColuna).toInt();
+    if (coluna > 0)
+        caixa->setMaxLength(qMax(coluna, int(texto.size())));
+    caixa->setText(texto);
+}
+
+void mostrar(QPlainTextEdit *caixa, const QString &texto)
+{
+    if (!caixa)
+        return;
+    const int coluna = caixa->property(kColuna).toInt();
+    if (coluna > 0)
+        caixa->setProperty(kPropriedade, qMax(coluna, int(texto.size())));
+    caixa->setPlainText(texto);
 }
 
 int limiteDe(const QPlainTextEdit *caixa)

@@ -34,6 +34,13 @@ int aplicar(QPlainTextEdit *caixa, const QString &tabela, const QString &coluna,
 void limitar(QLineEdit *caixa, int largura);
 void limitar(QPlainTextEdit *caixa, int largura);
 
+// Shows a stored text in a limited box without cutting it: a row that
+// came down wider than the device's column (the central column may be
+// wider) keeps its whole text; the box then takes no more than that text,
+// and its own width again for the next, shorter text.
+void mostrar(QLineEdit *caixa, const QString &texto);
+void mostrar(QPlainTextEdit *caixa, const QString &texto);
+
 // The limit a multi-line box was given (0: none).
 int limiteDe(const QPlainTextEdit *caixa);
 

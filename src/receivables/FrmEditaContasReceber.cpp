@@ -193,7 +193,7 @@ void TFrmEditaContasReceber::FormShow()
     m_nome->edit()->setText(modulo->iniciarEdicao());
     m_editando = true;
     const DataSet &conta = modulo->qryBuscaContasPorCliente;
-    m_documento->edit()->setText(conta.asString(QStringLiteral("DOCUMENTO")));
+    LimiteColuna::mostrar(m_documento->edit(), conta.asString(QStringLiteral("DOCUMENTO")));
     m_valor->setText(QStringLiteral("R$ ") + Precos::curto(conta.asFloat(QStringLiteral("VALOR"))));
 
     // The observations box takes what fits with the receipt note.

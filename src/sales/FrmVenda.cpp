@@ -527,7 +527,7 @@ void TfrmVenda::FormShow()
     // An existing order, prepared by the order list.
     mostrarCliente(guidClienteAux, nomeClienteAux);
     mostrarTabela(QString::number(idTabelaAux), nomeTabelaAux);
-    m_memoObs->setPlainText(adicionaisTextDB);
+    LimiteColuna::mostrar(m_memoObs, adicionaisTextDB);
     m_tabelaTravada = true;
     editaVenda = false;
 }
@@ -910,7 +910,7 @@ void TfrmVenda::Rectangle6Click()
         return;
     }
     m_tabs->actMudarAba(m_tabalteraobs);
-    m_memoEditaObs->setPlainText(m_memoObs->toPlainText());
+    LimiteColuna::mostrar(m_memoEditaObs, m_memoObs->toPlainText());
     m_lblValorTotalVendaDinheiro->setText(QStringLiteral("TOTAL DA VENDA: R$ ") + Precos::formatar(totalVendaCheck));
 }
 

@@ -302,6 +302,35 @@ private slots:
 
     // ------------------------------------------------------------ customers
 
+    // A customer that came down with a trade name wider than the device's
+    // column (the central column may be wider) is shown whole and saved
+    // whole: the box never cuts stored text. It only takes no more; a new
+    // customer's box takes the column's 100 again.
+    void clienteBaixadoMaisLargoNaoECortado()
+    {
+        const QString largo = u"F"_s + QString(149, u'a');
+        m_app->execLocal(u"insert into PESSOAS (ID, GUID, RAZAO, FANTASIA, CNPJ, SINCRONIZAR_REGISTRO) values "
+                         "(1, '{C1}', 'Mercado Largo', :f, '111', 2)"_s,
+                         {{u"f"_s, largo}});
+        QVERIFY(entrar());
+        TfrmClientes *tela = abrirClientes();
+        QCOMPARE(pesquisarClientes(tela, u"Mercado"_s), 1);
+        tela->lvClientesItemClick(achar<QAbstractItemView>(tela, u"lvClientes"_s)->model()->index(0, 0));
+        QLineEdit *fantasia = achar<QLineEdit>(tela, u"edtFantasia"_s);
+        QCOMPARE(fantasia->text(), largo);
+        fantasia->setFocus();
+        fantasia->end(false);
+        QTest::keyClicks(fantasia, u"zzz"_s);
+        QCOMPARE(fantasia->text(), largo);
+        tela->img_salvarClick();
+        MessageLog::closeAll();
+        QCOMPARE(m_app->valorLocal(u"select FANTASIA from PESSOAS"_s).toString(), largo);
+        tela->img_add_clienteClick();
+        QTest::keyClicks(fantasia, largo);
+        QCOMPARE(fantasia->text(), largo.left(100));
+    }
+
+
     void clienteHostil_data()
     {
         QTest::addColumn<QString>("texto");
