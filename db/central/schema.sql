@@ -15,6 +15,8 @@
 --     strings (upper- and lower-case hexadecimal digits are different GUIDs);
 --   * SENHA uses a binary collation too, so that the password comparison made
 --     by the server is case-sensitive;
+--   * every text column is at least as wide as the device's column of the
+--     same name, so a row the device holds is never refused for its length;
 --   * tables whose ID is written by the devices (which send -1 or their own
 --     provisional numbers) have a surrogate key CHAVE and a plain, non-unique
 --     ID column.
@@ -143,7 +145,7 @@ CREATE TABLE PESSOAS_EMAIL (
   CHAVE                BIGINT       NOT NULL AUTO_INCREMENT,
   ID                   INT          NULL,
   GUID                 VARCHAR(70)  CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
-  GUID_PESSOA          VARCHAR(70)  CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
+  GUID_PESSOA          VARCHAR(80)  CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
   ID_PESSOA            INT          NULL,
   EMAIL                VARCHAR(100) NULL,
   TIPO                 VARCHAR(10)  NULL,
@@ -159,7 +161,7 @@ CREATE TABLE PESSOAS_FONE (
   CHAVE                BIGINT       NOT NULL AUTO_INCREMENT,
   ID                   INT          NULL,
   GUID                 VARCHAR(70)  CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
-  GUID_PESSOA          VARCHAR(70)  CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
+  GUID_PESSOA          VARCHAR(80)  CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL,
   ID_PESSOA            INT          NULL,
   FONE                 VARCHAR(30)  NULL,
   TIPO                 VARCHAR(10)  NULL,
@@ -190,7 +192,7 @@ CREATE TABLE PRODUTOS (
   ESTOQUE_MINIMO       DOUBLE       NULL,
   ID_UND_MEDIDA        INT          NULL,
   ID_CATEGORIA         INT          NULL,
-  ATIVO                VARCHAR(1)   NULL,
+  ATIVO                VARCHAR(255) NULL,
   USA_KIT              VARCHAR(3)   NULL,
   KIT_DESMEMBRAR       VARCHAR(3)   NULL,
   FOTO                 LONGBLOB     NULL,

@@ -1,5 +1,6 @@
 #include "FrmLogin.h"
 
+#include "LimiteColuna.h"
 #include "AppError.h"
 #include "Controls.h"
 #include "FrmLoginFacebook.h"
@@ -104,6 +105,8 @@ TFrm_Login::TFrm_Login(QWidget *parent) : TForm(QStringLiteral("Frm_Login"), QSt
     m_edtEmail->setPlaceholderText(QStringLiteral("Email"));
     m_edtEmail->setFixedHeight(40);
     m_edtEmail->setStyleSheet(estiloCaixa());
+    LimiteColuna::aplicar(m_edtNome, QStringLiteral("CONFIGURACAO"), QStringLiteral("NOME_VENDEDOR"));
+    LimiteColuna::aplicar(m_edtEmail, QStringLiteral("CONFIGURACAO"), QStringLiteral("EMAIL"));
 
     m_btnLogin = new TClickLabel(QStringLiteral("btn_login"), QStringLiteral("LOGIN COM FACEBOOK"), this);
     m_btnLogin->setAlignment(Qt::AlignCenter);

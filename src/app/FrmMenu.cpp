@@ -1,5 +1,6 @@
 #include "FrmMenu.h"
 
+#include "LimiteColuna.h"
 #include "AppError.h"
 #include "BackKey.h"
 #include "Controls.h"
@@ -181,6 +182,7 @@ void TfrmMenu::montarLogin()
     m_edtEmail->setStyleSheet(estiloCaixa());
     m_edtEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     corDoAviso(m_edtEmail);
+    LimiteColuna::aplicar(m_edtEmail, QStringLiteral("CONFIGURACAO"), QStringLiteral("EMAIL"));
     grade->addWidget(m_edtEmail, 0, 0);
 
     m_layoutDeslogar = new QWidget(linhaEmail);

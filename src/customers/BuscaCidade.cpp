@@ -1,5 +1,6 @@
 #include "BuscaCidade.h"
 
+#include "LimiteColuna.h"
 #include "Cabecalho.h"
 #include "Controls.h"
 #include "DmPrincipal.h"
@@ -90,6 +91,7 @@ TframeBuscaCidade::TframeBuscaCidade(TdmPrincipal *dm, QColor corCabecalho, QWid
     const LinhaPesquisa pesquisa = montarLinhaPesquisa(this, layout, QStringLiteral("recPesquisaCidade"),
                                                        QStringLiteral("edtPesquisaCidade"), QStringLiteral("Rectangle3"));
     m_pesquisa = pesquisa.caixa->edit();
+    LimiteColuna::aplicar(m_pesquisa, QStringLiteral("IBGE"), QStringLiteral("NOME_CIDADE"));
     m_pesquisar = pesquisa.botao;
 
     m_modelo = new TModeloCidades(this);

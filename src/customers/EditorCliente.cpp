@@ -4,6 +4,7 @@
 #include "Permissoes.h"
 #include "Form.h"
 #include "Funcoes.h"
+#include "LimiteColuna.h"
 #include "Messages.h"
 #include "Permissions.h"
 #include "PhotoActions.h"
@@ -71,10 +72,35 @@ EditorCliente::EditorCliente(TForm *form, TdmPrincipal *dm, const CamposCliente 
     connect(m_actGaleria, &TTakePhotoAction::didFinishTaking, this, &EditorCliente::ActGaleriaDidFinishTaking);
     for (TFieldBox *caixa : m_campos.caixas())
         caixa->edit()->installEventFilter(this);
+    limitarCaixas();
     if (m_campos.botaoCamera)
         connect(m_campos.botaoCamera, &TRoundRect::clicked, this, &EditorCliente::Image3Click);
     if (m_campos.botaoGaleria)
         connect(m_campos.botaoGaleria, &TRoundRect::clicked, this, &EditorCliente::Image4Click);
+}
+
+void EditorCliente::limitarCaixas()
+{
+    // Each box takes at most what its column holds. The city box names a
+    // municipality of the IBGE list; the customer keeps its code.
+    struct Limite {
+        TFieldBox *caixa;
+        const char *tabela;
+        const char *coluna;
+    };
+    const CamposCliente &c = m_campos;
+    const Limite limites[] = {
+        {c.documento, "PESSOAS", "CNPJ"},        {c.razaoSocial, "PESSOAS", "RAZAO"},
+        {c.fantasia, "PESSOAS", "FANTASIA"},     {c.inscricaoOuRg, "PESSOAS", "IE"},
+        {c.endereco, "PESSOAS", "LOGRADOURO"},   {c.numero, "PESSOAS", "NUMERO"},
+        {c.cep, "PESSOAS", "CEP"},               {c.bairro, "PESSOAS", "BAIRRO"},
+        {c.cidade, "IBGE", "NOME_CIDADE"},       {c.email, "PESSOAS_EMAIL", "EMAIL"},
+        {c.fone, "PESSOAS_FONE", "FONE"},
+    };
+    for (const Limite &l : limites) {
+        if (l.caixa)
+            LimiteColuna::aplicar(l.caixa->edit(), QLatin1String(l.tabela), QLatin1String(l.coluna), m_dm);
+    }
 }
 
 TdmPrincipal *EditorCliente::dm() const
@@ -302,8 +328,9 @@ void EditorCliente::definirCidade(const QString &nome, const QString &codigo)
 
 void EditorCliente::limpar()
 {
+    // Emptied, each box takes its column's width again.
     for (TFieldBox *caixa : m_campos.caixas())
-        caixa->edit()->clear();
+        LimiteColuna::mostrar(caixa->edit(), QString());
     m_campos.cidade->setTagString(QString());
 }
 
@@ -355,33 +382,33 @@ void EditorCliente::editarSelecionado()
     const QString guid = temLinha ? lista.asString(QStringLiteral("GUID")) : QString();
 
     const CamposCliente &c = m_campos;
-    c.documento->edit()->setText(detalhe.asString(QStringLiteral("CNPJ")));
-    c.razaoSocial->edit()->setText(detalhe.asString(QStringLiteral("RAZAO")));
-    c.fantasia->edit()->setText(detalhe.asString(QStringLiteral("FANTASIA")));
-    c.inscricaoOuRg->edit()->setText(detalhe.asString(QStringLiteral("IE")));
-    c.endereco->edit()->setText(detalhe.asString(QStringLiteral("LOGRADOURO")));
-    c.bairro->edit()->setText(detalhe.asString(QStringLiteral("BAIRRO")));
-    c.numero->edit()->setText(detalhe.asString(QStringLiteral("NUMERO")));
-    c.cep->edit()->setText(detalhe.asString(QStringLiteral("CEP")));
+    LimiteColuna::mostrar(c.documento->edit(), detalhe.asString(QStringLiteral("CNPJ")));
+    LimiteColuna::mostrar(c.razaoSocial->edit(), detalhe.asString(QStringLiteral("RAZAO")));
+    LimiteColuna::mostrar(c.fantasia->edit(), detalhe.asString(QStringLiteral("FANTASIA")));
+    LimiteColuna::mostrar(c.inscricaoOuRg->edit(), detalhe.asString(QStringLiteral("IE")));
+    LimiteColuna::mostrar(c.endereco->edit(), detalhe.asString(QStringLiteral("LOGRADOURO")));
+    LimiteColuna::mostrar(c.bairro->edit(), detalhe.asString(QStringLiteral("BAIRRO")));
+    LimiteColuna::mostrar(c.numero->edit(), detalhe.asString(QStringLiteral("NUMERO")));
+    LimiteColuna::mostrar(c.cep->edit(), detalhe.asString(QStringLiteral("CEP")));
 
     DataSet &fone = dm()->qryFoneContatoCADASTRO;
     fone.close();
     fone.setParam(QStringLiteral("guid"), guid);
     fone.open();
     fone.edit();
-    c.fone->edit()->setText(fone.asString(kFone));
+    LimiteColuna::mostrar(c.fone->edit(), fone.asString(kFone));
 
     DataSet &email = dm()->qryEmailContatoCadastro;
     email.close();
     email.setParam(QStringLiteral("guid"), guid);
     email.open();
     email.edit();
-    c.email->edit()->setText(email.asString(kEmail));
+    LimiteColuna::mostrar(c.email->edit(), email.asString(kEmail));
 
     // The stored city: its name in the box and its code in the box's tag,
     // so that saving keeps it (or stores the one chosen instead).
     const QString codigo = temLinha ? lista.asString(QStringLiteral("ID_IBGE")) : QString();
-    c.cidade->edit()->setText(dm()->retornaCodigoCidade(codigo, QStringLiteral("NOME_CIDADE")));
+    LimiteColuna::mostrar(c.cidade->edit(), dm()->retornaCodigoCidade(codigo, QStringLiteral("NOME_CIDADE")));
     c.cidade->setTagString(detalhe.isNull(QStringLiteral("ID_IBGE")) ? QString()
                                                                      : detalhe.asString(QStringLiteral("ID_IBGE")));
 

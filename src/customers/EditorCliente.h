@@ -142,6 +142,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Limits every box to the width of the column it writes.
+    void limitarCaixas();
     void sairDe(TFieldBox *caixa);
     void guardarFoto(const QImage &imagem);
     void escreverNovoContato(class DataSet &qry, const QString &guidPessoa, const QString &coluna,

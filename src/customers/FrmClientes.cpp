@@ -1,5 +1,6 @@
 #include "FrmClientes.h"
 
+#include "LimiteColuna.h"
 #include "BuscaCidade.h"
 #include "Cabecalho.h"
 #include "CadastroCliente.h"
@@ -60,6 +61,8 @@ void TfrmClientes::montarLista()
     const LinhaPesquisa pesquisa = montarLinhaPesquisa(m_tbListaItem, layout, QStringLiteral("recPesquisa"),
                                                        QStringLiteral("edtPesquisa"), QStringLiteral("btnPesquisar"));
     m_pesquisa = pesquisa.caixa;
+    // The search looks in the names and the document: as wide as the widest.
+    LimiteColuna::aplicar(m_pesquisa->edit(), QStringLiteral("PESSOAS"), QStringLiteral("RAZAO"));
     m_btnPesquisar = pesquisa.botao;
 
     m_modelo = new TModeloClientes(this);

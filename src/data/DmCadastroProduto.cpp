@@ -1,5 +1,6 @@
 #include "DmCadastroProduto.h"
 
+#include "LikeSemAcento.h"
 #include "AppError.h"
 #include "DmPrincipal.h"
 #include "Precos.h"
@@ -29,9 +30,9 @@ QString linhas(const QStringList &l)
 
 const QString TdmCadastroProduto::SqlProdutosLista =
     linhas({QStringLiteral("select * from produtos "), QStringLiteral("where "),
-            QStringLiteral("codigo     like '%' || :chavePesquisa|| '%' or"),
-            QStringLiteral("descricao  like '%' || :chavePesquisa|| '%' or"),
-            QStringLiteral("referencia like '%' || :chavePesquisa|| '%'"), QStringLiteral("ORDER BY"),
+            QStringLiteral("codigo     like '%' || :chavePesquisa|| '%' escape '\\' or"),
+            QStringLiteral("descricao  like '%' || :chavePesquisa|| '%' escape '\\' or"),
+            QStringLiteral("referencia like '%' || :chavePesquisa|| '%' escape '\\'"), QStringLiteral("ORDER BY"),
             QStringLiteral("codigo     ")});
 
 TdmCadastroProduto::TdmCadastroProduto(TdmPrincipal *principal, QObject *parent)
@@ -66,13 +67,15 @@ TdmPrincipal *TdmCadastroProduto::dm() const
 
 QString TdmCadastroProduto::chavePesquisa() const
 {
-    return qryProdutosLista.param(kChavePesquisa).toString();
+    return m_chave;
 }
 
 void TdmCadastroProduto::ListarProdutos(const QString &chavePesquisa)
 {
     qryProdutosLista.close();
-    qryProdutosLista.setParam(kChavePesquisa, chavePesquisa.isNull() ? QStringLiteral("") : chavePesquisa);
+    m_chave = chavePesquisa.isNull() ? QStringLiteral("") : chavePesquisa;
+    qryProdutosLista.setParam(kChavePesquisa,
+                              chavePesquisa.isNull() ? QStringLiteral("") : LikeSemAcento::literal(chavePesquisa));
     m_lista.limpar();
     // The search's own text, asking for the row keys instead of every
     // column: same condition, same order, and no picture is read.

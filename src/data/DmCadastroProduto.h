@@ -106,6 +106,7 @@ private:
     TdmPrincipal *dm() const;
 
     TdmPrincipal *m_dm;
+    QString m_chave;   // the last search's key as typed (the query gets it made literal)
     // The last search: row keys, texts in blocks.
     ConsultaPorChaves m_lista;
 };

@@ -33,9 +33,9 @@ const QString TdmPrincipal::SqlClienteLista = kColunasClienteLista + QStringLite
     "left outer join pessoas_fone on pessoas_fone.GUID_PESSOA = pessoas.GUID\n"
     "left outer join pessoas_email on pessoas_email.GUID_PESSOA = pessoas.GUID\n"
     "left outer join ibge on ibge.ID_CIDADE = pessoas.ID_IBGE\n"
-    "where pessoas.razao      like '%' || :chavePesquisa|| '%'\n"
-    "   or pessoas.cnpj       like '%' || :chavePesquisa|| '%'\n"
-    "   or pessoas.fantasia   like '%' || :chavePesquisa|| '%'");
+    "where pessoas.razao      like '%' || :chavePesquisa|| '%' escape '\\'\n"
+    "   or pessoas.cnpj       like '%' || :chavePesquisa|| '%' escape '\\'\n"
+    "   or pessoas.fantasia   like '%' || :chavePesquisa|| '%' escape '\\'");
 
 TdmPrincipal::TdmPrincipal(QObject *parent)
     : QObject(parent),
@@ -49,7 +49,7 @@ TdmPrincipal::TdmPrincipal(QObject *parent)
     qryClienteDetalhe.setSql(QStringLiteral("SELECT * FROM PESSOAS WHERE GUID = :guid"));
     qryFoneContatoCADASTRO.setSql(QStringLiteral("select * from pessoas_fone where GUID_PESSOA = :guid"));
     qryEmailContatoCadastro.setSql(QStringLiteral("select * from pessoas_email where GUID_PESSOA = :guid"));
-    qryListaCidades.setSql(QStringLiteral("select * from ibge where nome_cidade like '%' || :chavePesquisa|| '%'"));
+    qryListaCidades.setSql(QStringLiteral("select * from ibge where nome_cidade like '%' || :chavePesquisa|| '%' escape '\\'"));
     qryListaCidadeExato.setSql(QStringLiteral("select * from ibge where nome_cidade = :chavePesquisa"));
     qryProcuraCNPJ.setSql(QStringLiteral("select * from PESSOAS WHERE CNPJ = :cnpj"));
     qryBuscaRevendaFoto.setSql(QStringLiteral("select revenda_foto from configuracao"));
@@ -197,7 +197,7 @@ QString TdmPrincipal::recusaCliente(const QString &razao, const QString &fantasi
 void TdmPrincipal::ListarClientes(const QString &chavePesquisa)
 {
     qryClienteLista.close();
-    qryClienteLista.setParam(QStringLiteral("chavePesquisa"), chavePesquisa);
+    qryClienteLista.setParam(QStringLiteral("chavePesquisa"), LikeSemAcento::literal(chavePesquisa));
     m_clientes.limpar();
     try {
         // The search's own text asking for the keys of its rows; the record
@@ -269,7 +269,7 @@ void TdmPrincipal::EditarClienteSelecionado()
 void TdmPrincipal::ListarCidadeIbge(const QString &chavePesquisa)
 {
     qryListaCidades.close();
-    qryListaCidades.setParam(QStringLiteral("chavePesquisa"), chavePesquisa);
+    qryListaCidades.setParam(QStringLiteral("chavePesquisa"), LikeSemAcento::literal(chavePesquisa));
     qryListaCidades.open();
 }
 

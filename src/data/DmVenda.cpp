@@ -1,5 +1,6 @@
 #include "DmVenda.h"
 
+#include "LikeSemAcento.h"
 #include "AppError.h"
 #include "DmPrincipal.h"
 #include "Precos.h"
@@ -62,15 +63,15 @@ TdmVenda::TdmVenda(TdmPrincipal *dm, QObject *parent)
 {
     setObjectName(QStringLiteral("dmVenda"));
     qryClientes.setSql(linhas({"select", "pessoas.* ", "from ", " pessoas", "where ",
-                               "pessoas.razao      like '%' || :pesquisa|| '%' or",
-                               "pessoas.cnpj       like '%' || :pesquisa|| '%' or",
-                               "pessoas.fantasia   like '%' || :pesquisa|| '%'"}));
+                               "pessoas.razao      like '%' || :pesquisa|| '%' escape '\\' or",
+                               "pessoas.cnpj       like '%' || :pesquisa|| '%' escape '\\' or",
+                               "pessoas.fantasia   like '%' || :pesquisa|| '%' escape '\\'"}));
     qryTabelaPreco.setSql(QStringLiteral("select * from PRODUTOS_TABELA_PRECO"));
     qryInserirPedido.setSql(QStringLiteral("select * from VENDAS where GUID = :guid"));
     qryEditaPedido.setSql(QStringLiteral("select * from vendas where guid = :GUID"));
     qryProdutos.setSql(linhas({"select * from ", "produtos", "", "where",
-                               "descricao like '%' || :pesquisa ||'%' or ", "codigo like '%' || :pesquisa ||'%' or",
-                               "referencia like '%' || :pesquisa ||'%'", "LIMIT 50"}));
+                               "descricao like '%' || :pesquisa ||'%' escape '\\' or ", "codigo like '%' || :pesquisa ||'%' escape '\\' or",
+                               "referencia like '%' || :pesquisa ||'%' escape '\\'", "LIMIT 50"}));
     qryEditaProduto.setSql(linhas({"select * from produtos", "where", "CODIGO = :codigo"}));
     qryBuscaPrecoNaTabela.setSql(linhas({"select * from PRODUTOS_TABELA_PRECO_FIXO", "where",
                                          "ID_PRODUTO = :id and", "ID_TABELA = :tabela"}));
@@ -148,7 +149,7 @@ QVariant TdmVenda::codigoVendedor()
 void TdmVenda::pesquisarClientes(const QString &pesquisa)
 {
     qryClientes.close();
-    qryClientes.setParam(QStringLiteral("pesquisa"), pesquisa);
+    qryClientes.setParam(QStringLiteral("pesquisa"), LikeSemAcento::literal(pesquisa));
     qryClientes.open();
 }
 
@@ -161,7 +162,7 @@ void TdmVenda::abrirTabelasPreco()
 void TdmVenda::pesquisarProdutos(const QString &pesquisa)
 {
     qryProdutos.close();
-    qryProdutos.setParam(QStringLiteral("pesquisa"), pesquisa);
+    qryProdutos.setParam(QStringLiteral("pesquisa"), LikeSemAcento::literal(pesquisa));
     qryProdutos.open();
 }
 

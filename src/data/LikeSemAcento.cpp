@@ -146,10 +146,15 @@ struct PadraoCompilado {
     // "%literal%" (the screens' searches): a plain substring search.
     bool substring = false;
     std::vector<char32_t> literal;
+    // The escape character it was compiled with.
+    char32_t escape = 0;
+    bool temEscape = false;
 };
 
 void preparar(PadraoCompilado &p, const unsigned char *padrao, int bytes, char32_t escape, bool temEscape)
 {
+    p.escape = escape;
+    p.temEscape = temEscape;
     std::vector<char32_t> codigos;
     decodificar(padrao, bytes, codigos);
     compilar(codigos, escape, temEscape, p.marcas);
@@ -177,34 +182,34 @@ void funcaoLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    auto *compilado = argc == 2 ? static_cast<PadraoCompilado *>(sqlite3_get_auxdata(ctx, 0)) : nullptr;
+    char32_t escape = 0;
+    bool temEscape = false;
+    if (argc == 3) {
+        const unsigned char *e = sqlite3_value_text(argv[2]);
+        if (!e) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const int bytesEscape = sqlite3_value_bytes(argv[2]);
+        const unsigned char *p = e;
+        const unsigned char *fim = e + bytesEscape;
+        if (bytesEscape == 0 || (escape = dobrarRapido(proximo(p, fim)), p != fim)) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        temEscape = true;
+    }
+    auto *compilado = static_cast<PadraoCompilado *>(sqlite3_get_auxdata(ctx, 0));
+    if (compilado && (compilado->temEscape != temEscape || compilado->escape != escape))
+        compilado = nullptr;
     PadraoCompilado local;
     if (!compilado) {
-        char32_t escape = 0;
-        bool temEscape = false;
-        if (argc == 3) {
-            const unsigned char *e = sqlite3_value_text(argv[2]);
-            if (!e) {
-                sqlite3_result_null(ctx);
-                return;
-            }
-            const int bytesEscape = sqlite3_value_bytes(argv[2]);
-            const unsigned char *p = e;
-            const unsigned char *fim = e + bytesEscape;
-            if (bytesEscape == 0 || (escape = dobrarRapido(proximo(p, fim)), p != fim)) {
-                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-                return;
-            }
-            temEscape = true;
-        }
-        if (argc == 2) {
-            auto *novo = new PadraoCompilado;
-            preparar(*novo, padrao, bytesPadrao, escape, temEscape);
-            // The engine keeps it while the pattern stays the same, or
-            // frees it at once (then `novo` is gone: use a copy).
-            sqlite3_set_auxdata(ctx, 0, novo, liberarPadrao);
-            compilado = static_cast<PadraoCompilado *>(sqlite3_get_auxdata(ctx, 0));
-        }
+        auto *novo = new PadraoCompilado;
+        preparar(*novo, padrao, bytesPadrao, escape, temEscape);
+        // The engine keeps it while the pattern stays the same, or frees it
+        // at once (then `novo` is gone: use a copy).
+        sqlite3_set_auxdata(ctx, 0, novo, liberarPadrao);
+        compilado = static_cast<PadraoCompilado *>(sqlite3_get_auxdata(ctx, 0));
         if (!compilado) {
             preparar(local, padrao, bytesPadrao, escape, temEscape);
             compilado = &local;
@@ -242,6 +247,21 @@ bool corresponde(QStringView texto, QStringView padrao, QChar escape)
     std::vector<char32_t> compilado;
     compilar(codigos(padrao), dobrarRapido(escape.unicode()), !escape.isNull(), compilado);
     return casar(codigos(texto), compilado);
+}
+
+QString literal(const QString &chave)
+{
+    // Only "%": everything, as the searches have always listed it.
+    if (!chave.isEmpty() && std::all_of(chave.cbegin(), chave.cend(), [](QChar c) { return c == u'%'; }))
+        return chave;
+    QString out;
+    out.reserve(chave.size() + 8);
+    for (QChar c : chave) {
+        if (c == u'%' || c == u'_' || c == Escape)
+            out += Escape;
+        out += c;
+    }
+    return out;
 }
 
 bool registrar(const QSqlDatabase &db)

@@ -24,6 +24,16 @@ bool registrar(const QSqlDatabase &db);
 // null: no escape character.
 bool corresponde(QStringView texto, QStringView padrao, QChar escape = QChar());
 
+// The escape character of the screens' searches, whose queries read
+// "like '%' || :chave || '%' escape '\'".
+inline constexpr QChar Escape = u'\\';
+
+// A typed search key made literal for those queries: "%", "_" and the
+// escape character match themselves, so "50%" does not find "500" and
+// "a_b" does not find "axb". A key made only of "%" is kept as it is (it
+// lists everything, as it always has).
+QString literal(const QString &chave);
+
 // A character without case and accent ("Ã" -> "a", "Ç" -> "c").
 char32_t dobrar(char32_t c);
 

@@ -1,5 +1,6 @@
 #include "FrmCriarProduto.h"
 
+#include "LimiteColuna.h"
 #include "AppError.h"
 #include "Cabecalho.h"
 #include "Controls.h"
@@ -75,6 +76,11 @@ TfrmCriarProduto::TfrmCriarProduto(QWidget *parent)
     m_precoVenda = caixa(QStringLiteral("EdtPrecoVenda"), QStringLiteral("Preco de Venda"), true);
     m_precoCusto = caixa(QStringLiteral("edtPrecoCusto"), QStringLiteral("Preco de Custo"), true);
     m_estoque = caixa(QStringLiteral("EdtQuantidadeEstoque"), QStringLiteral("Quantidade Estoque"), true);
+    LimiteColuna::aplicar(m_codigo->edit(), QStringLiteral("PRODUTOS"), QStringLiteral("BARRAS"));
+    LimiteColuna::aplicar(m_referencia->edit(), QStringLiteral("PRODUTOS"), QStringLiteral("REFERENCIA"));
+    LimiteColuna::aplicar(m_descricao->edit(), QStringLiteral("PRODUTOS"), QStringLiteral("DESCRICAO"));
+    for (TFieldBox *c : {m_precoVenda, m_precoCusto, m_estoque})
+        LimiteColuna::limitar(c->edit(), LimiteColuna::CaixaNumerica);
 
     auto *botoes = new QHBoxLayout;
     botoes->setSpacing(10);

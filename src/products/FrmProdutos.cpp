@@ -1,5 +1,6 @@
 #include "FrmProdutos.h"
 
+#include "LimiteColuna.h"
 #include "SincronizacaoTela.h"
 #include "AppError.h"
 #include "Cabecalho.h"
@@ -79,6 +80,8 @@ void TfrmProdutos::montarLista()
     const LinhaPesquisa pesquisa = montarLinhaPesquisa(m_tbListaItem, layout, QStringLiteral("recPesquisa"),
                                                        QStringLiteral("edtPesquisa"), QStringLiteral("btnPesquisar"));
     m_pesquisa = pesquisa.caixa;
+    // The search looks in the code, the reference and the description.
+    LimiteColuna::aplicar(m_pesquisa->edit(), QStringLiteral("PRODUTOS"), QStringLiteral("DESCRICAO"));
     m_btnPesquisar = pesquisa.botao;
     m_btnPesquisar->setFill(cor(kCorProdutos));
 

@@ -1,5 +1,6 @@
 #include "FrmContasReceber.h"
 
+#include "LimiteColuna.h"
 #include "SincronizacaoTela.h"
 #include "Cabecalho.h"
 #include "Controls.h"
@@ -73,6 +74,7 @@ void TfrmContasReceber::montarClientes()
     const LinhaPesquisa pesquisa = montarLinhaPesquisa(m_tbListaClientes, layout, QStringLiteral("recPesquisa"),
                                                        QStringLiteral("edtPesquisa"), QStringLiteral("btnPesquisar"));
     m_pesquisa = pesquisa.caixa;
+    LimiteColuna::aplicar(m_pesquisa->edit(), QStringLiteral("PESSOAS"), QStringLiteral("RAZAO"));
     m_btnPesquisar = pesquisa.botao;
     m_btnPesquisar->setFill(cor(CoresContas::Botao));
 

@@ -1,5 +1,6 @@
 #include "FrmEditaContasReceber.h"
 
+#include "LimiteColuna.h"
 #include "Cabecalho.h"
 #include "Controls.h"
 #include "CoresContas.h"
@@ -110,7 +111,7 @@ void TFrmEditaContasReceber::montar()
     m_documento = new TFieldBox(QStringLiteral("recDocumento"), QStringLiteral("EdtDocumento"),
                                 QStringLiteral("Documento do cliente"), conteudo);
     m_documento->setFixedHeight(46);
-    m_documento->edit()->setMaxLength(30);   // DOCUMENTO holds 30 characters
+    LimiteColuna::aplicar(m_documento->edit(), QStringLiteral("CONTAS_RECEBER"), QStringLiteral("DOCUMENTO"));
     campos->addWidget(rotulo(QStringLiteral("Cliente"), conteudo));
     campos->addWidget(m_nome);
     campos->addSpacing(4);
@@ -129,6 +130,8 @@ void TFrmEditaContasReceber::montar()
     m_status->setCurrentIndex(1);
     m_status->installEventFilter(this);
     m_status->lineEdit()->installEventFilter(this);
+    // What is typed decides the receipt state kept on the device.
+    LimiteColuna::aplicar(m_status, QStringLiteral("CONTAS_RECEBER"), QStringLiteral("RECEBIDO_MOBILE"));
     campos->addWidget(m_status);
     campos->addSpacing(4);
 
@@ -190,7 +193,7 @@ void TFrmEditaContasReceber::FormShow()
     m_nome->edit()->setText(modulo->iniciarEdicao());
     m_editando = true;
     const DataSet &conta = modulo->qryBuscaContasPorCliente;
-    m_documento->edit()->setText(conta.asString(QStringLiteral("DOCUMENTO")));
+    LimiteColuna::mostrar(m_documento->edit(), conta.asString(QStringLiteral("DOCUMENTO")));
     m_valor->setText(QStringLiteral("R$ ") + Precos::curto(conta.asFloat(QStringLiteral("VALOR"))));
 
     // The observations box takes what fits with the receipt note.

@@ -1,5 +1,6 @@
 #include "FrmListaItensPedido.h"
 
+#include "LimiteColuna.h"
 #include "AppError.h"
 #include "Cabecalho.h"
 #include "Controls.h"
@@ -123,6 +124,7 @@ TfrmListaItensPedido::TfrmListaItensPedido(QWidget *parent)
         e->setStyleSheet(QStringLiteral("border: 1px solid #C9CED9; border-radius: 6px; padding: 0 8px; font-size: 15px;"));
         if (numerico)
             e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        LimiteColuna::limitar(e, LimiteColuna::CaixaNumerica);
         // The return key only drops the focus.
         connect(e, &QLineEdit::returnPressed, e, [e] { e->clearFocus(); });
         return e;

@@ -1,5 +1,6 @@
 #include "FrmVenda.h"
 
+#include "LimiteColuna.h"
 #include "BuscaCidade.h"
 #include "Cabecalho.h"
 #include "CadastroCliente.h"
@@ -238,6 +239,7 @@ void TfrmVenda::montarPrincipal()
     QPlainTextEdit *memo = nullptr;
     corpo->addWidget(caixaObservacoes(m_tbPrincipal, QStringLiteral("memoObs"), &memo), 1);
     m_memoObs = memo;
+    LimiteColuna::aplicar(m_memoObs, QStringLiteral("VENDAS"), QStringLiteral("ADICIONAIS"));
 
     auto *recAddItens = botao(QStringLiteral("recAddItens"), QStringLiteral("Adicionar itens"), kAzul, 25, 16,
                               m_tbPrincipal);
@@ -265,6 +267,7 @@ void TfrmVenda::montarClientes()
                                                        QStringLiteral("edtPesquisa"), QStringLiteral("btnPesquisar"));
     pesquisa.botao->setFill(cor(kCabecalho));
     m_edtPesquisa = pesquisa.caixa;
+    LimiteColuna::aplicar(m_edtPesquisa->edit(), QStringLiteral("PESSOAS"), QStringLiteral("RAZAO"));
     m_modeloClientes = new TModeloLinhasVenda(this);
     m_lvClientes = new QListView(m_tbClientes);
     configurarLista(m_lvClientes, QStringLiteral("lvClientes"));
@@ -409,6 +412,7 @@ void TfrmVenda::montarPesquisaProduto()
                                                        QStringLiteral("edtPesquisaProduto"), QStringLiteral("Rectangle11"));
     pesquisa.botao->setFill(cor(kCabecalho));
     m_edtPesquisaProduto = pesquisa.caixa;
+    LimiteColuna::aplicar(m_edtPesquisaProduto->edit(), QStringLiteral("PRODUTOS"), QStringLiteral("DESCRICAO"));
     m_modeloProdutos = new TModeloLinhasVenda(this);
     m_lvProdutos = new QListView(m_tbPesquisaItem);
     configurarLista(m_lvProdutos, QStringLiteral("lvProdutos"));
@@ -441,6 +445,7 @@ void TfrmVenda::montarResumo()
     QPlainTextEdit *memo = nullptr;
     corpo->addWidget(caixaObservacoes(m_tabalteraobs, QStringLiteral("memoEditaObs"), &memo), 1);
     m_memoEditaObs = memo;
+    LimiteColuna::aplicar(m_memoEditaObs, QStringLiteral("VENDAS"), QStringLiteral("ADICIONAIS"));
     m_lblValorTotalVendaDinheiro = rotulo(QStringLiteral("lblValorTotalVendaDinheiro"), QStringLiteral("TOTAL DA VENDA: R$ 0,00"),
                                           m_tabalteraobs, 20, 0xFF112F77, true);
     m_lblValorTotalVendaDinheiro->setAlignment(Qt::AlignCenter);
@@ -522,7 +527,7 @@ void TfrmVenda::FormShow()
     // An existing order, prepared by the order list.
     mostrarCliente(guidClienteAux, nomeClienteAux);
     mostrarTabela(QString::number(idTabelaAux), nomeTabelaAux);
-    m_memoObs->setPlainText(adicionaisTextDB);
+    LimiteColuna::mostrar(m_memoObs, adicionaisTextDB);
     m_tabelaTravada = true;
     editaVenda = false;
 }
@@ -905,7 +910,7 @@ void TfrmVenda::Rectangle6Click()
         return;
     }
     m_tabs->actMudarAba(m_tabalteraobs);
-    m_memoEditaObs->setPlainText(m_memoObs->toPlainText());
+    LimiteColuna::mostrar(m_memoEditaObs, m_memoObs->toPlainText());
     m_lblValorTotalVendaDinheiro->setText(QStringLiteral("TOTAL DA VENDA: R$ ") + Precos::formatar(totalVendaCheck));
 }
 

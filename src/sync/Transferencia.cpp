@@ -12,6 +12,7 @@
 #include "AppError.h"
 #include "DmPrincipal.h"
 #include "DmSinc.h"
+#include "RecusaCentral.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -703,7 +704,7 @@ void TdmSinc::subirLinha(const Subida &d, const QStringList &nomes, const Penden
                  {linha.rowid})
             .finish();
     } catch (const AppError &e) {
-        throw AppError(QStringLiteral("%1: %2").arg(nomeDoRegistro(d.tabela, linha.guid), e.message()));
+        throw AppError(RecusaCentral::mensagem(m_dm->connLocal, d.tabela, linha.guid, e.message()));
     }
     ++m_linhas;
     m_progressoFeitas.fetchAndAddRelaxed(1);

@@ -120,7 +120,43 @@ private slots:
         QCOMPARE(resultado.toInt(), 1);
     }
 
-    // The searches of the data modules, query texts unchanged.
+    // A typed key made literal matches itself inside a "%key%" pattern
+    // with the searches' escape character, and nothing else.
+    void literal_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("casa");
+        QTest::newRow("porcento acha porcento") << "50%" << "desconto de 50% hoje" << true;
+        QTest::newRow("porcento nao acha 500") << "50%" << "lote 500" << false;
+        QTest::newRow("sublinhado acha sublinhado") << "a_b" << "xa_by" << true;
+        QTest::newRow("sublinhado nao acha outro") << "a_b" << "axb" << false;
+        QTest::newRow("barra invertida") << "c:\\x" << "em c:\\x\\y" << true;
+        QTest::newRow("barra invertida antes de porcento") << "\\%" << "a\\%b" << true;
+        QTest::newRow("barra invertida nao curinga") << "\\%" << "a\\b" << false;
+        QTest::newRow("acento continua ignorado") << "sao_jose" << "SÃO_JOSÉ" << true;
+        QTest::newRow("so porcento lista tudo") << "%" << "qualquer" << true;
+        QTest::newRow("so porcentos listam tudo") << "%%%" << "qualquer" << true;
+    }
+    void literal()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, texto);
+        QFETCH(bool, casa);
+        const QString padrao = QLatin1Char('%') + LikeSemAcento::literal(chave) + QLatin1Char('%');
+        QCOMPARE(LikeSemAcento::corresponde(texto, padrao, LikeSemAcento::Escape), casa);
+        // And through the engine, as the searches run it.
+        QSqlQuery q(m_dm->connLocal.database());
+        QVERIFY(q.prepare(QStringLiteral("select ? like '%' || ? || '%' escape '\\'")));
+        q.addBindValue(texto);
+        q.addBindValue(LikeSemAcento::literal(chave));
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toInt(), casa ? 1 : 0);
+    }
+
+    // The searches of the data modules: case and accents ignored, and what
+    // the user types taken literally ("%", "_" and the escape character
+    // match themselves), except a key of only "%", which lists everything.
     void pesquisas_data()
     {
         QTest::addColumn<QString>("onde");
@@ -135,6 +171,22 @@ private slots:
         QTest::newRow("produtos maiusculas") << "produtos" << "AÇÚCAR" << 1;
         QTest::newRow("pedido clientes") << "pedido-clientes" << "armazem" << 1;
         QTest::newRow("pedido produtos") << "pedido-produtos" << "acucar" << 1;
+        QTest::newRow("clientes porcento literal") << "clientes" << "50%" << 1;
+        QTest::newRow("clientes porcento no meio") << "clientes" << "0%d" << 0;
+        QTest::newRow("clientes sublinhado literal") << "clientes" << "lote_5" << 1;
+        QTest::newRow("clientes sublinhado nao curinga") << "clientes" << "lot_" << 0;
+        QTest::newRow("clientes barra invertida") << "clientes" << "c:\\pasta" << 1;
+        QTest::newRow("clientes so porcento lista todos") << "clientes" << "%" << 5;
+        QTest::newRow("clientes tres porcentos listam todos") << "clientes" << "%%%" << 5;
+        QTest::newRow("clientes aspas e sql") << "clientes" << "x'); DROP TABLE PESSOAS; --" << 0;
+        QTest::newRow("cidades sublinhado") << "cidades" << "s_o paulo" << 0;
+        QTest::newRow("produtos porcento literal") << "produtos" << "100%" << 1;
+        QTest::newRow("produtos porcento nao acha 1000") << "produtos" << "00%" << 1;
+        QTest::newRow("produtos sublinhado literal") << "produtos" << "5_8" << 1;
+        QTest::newRow("pedido clientes porcento literal") << "pedido-clientes" << "50%" << 1;
+        QTest::newRow("pedido clientes sublinhado") << "pedido-clientes" << "lote_5" << 1;
+        QTest::newRow("pedido produtos porcento literal") << "pedido-produtos" << "100%" << 1;
+        QTest::newRow("pedido produtos sublinhado") << "pedido-produtos" << "5_8" << 1;
     }
     void pesquisas()
     {
@@ -145,8 +197,13 @@ private slots:
                             "'Armazém', '123')"));
         exec(QStringLiteral("insert into PESSOAS (GUID, RAZAO, FANTASIA, CNPJ) values ('{G2}', 'Padaria Central', "
                             "'Padaria', '456')"));
+        exec(QStringLiteral("insert into PESSOAS (GUID, RAZAO, FANTASIA, CNPJ) values ('{G3}', 'Desconto 50% Ltda', "
+                            "'Lote_5', '789'), ('{G4}', 'Loja 500 Ltda', 'Lote 5', '790'), "
+                            "('{G5}', 'Arquivo c:\\pasta', 'Lotex', '791')"));
         exec(QStringLiteral("insert into PRODUTOS (ID, CODIGO, DESCRICAO, REFERENCIA, GUID) values "
-                            "(1, '001', 'Açúcar cristal 1kg', 'R1', 'P1'), (2, '002', 'Café torrado', 'R2', 'P2')"));
+                            "(1, '001', 'Açúcar cristal 1kg', 'R1', 'P1'), (2, '002', 'Café torrado', 'R2', 'P2'), "
+                            "(3, '003', 'Suco 100% laranja', 'R3', 'P3'), (4, '004', 'Suco 1000 ml', 'R4', 'P4'), "
+                            "(5, '005', 'Parafuso 5_8', 'R5', 'P5'), (6, '006', 'Parafuso 5x8', 'R6', 'P6')"));
         int achados = -1;
         if (onde == QLatin1String("clientes")) {
             m_dm->ListarClientes(chave);
@@ -160,11 +217,13 @@ private slots:
             achados = produtos.totalListado();
         } else {
             TdmVenda venda(m_dm.get());
-            DataSet &qry = onde == QLatin1String("pedido-clientes") ? venda.qryClientes : venda.qryProdutos;
-            qry.close();
-            qry.setParam(QStringLiteral("pesquisa"), chave);
-            qry.open();
-            achados = qry.recordCount();
+            if (onde == QLatin1String("pedido-clientes")) {
+                venda.pesquisarClientes(chave);
+                achados = venda.qryClientes.recordCount();
+            } else {
+                venda.pesquisarProdutos(chave);
+                achados = venda.qryProdutos.recordCount();
+            }
         }
         QCOMPARE(achados, esperado);
     }
