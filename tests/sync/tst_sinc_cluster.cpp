@@ -253,7 +253,7 @@ Guids criarPendentes(AmbienteSinc &amb, Aparelho &ap, int base, int pedidos, int
         g[QStringLiteral("PESSOAS_FONE")] << chave(base + 200 + i);
     }
     ap.inserir(QStringLiteral("PRODUTOS"), com(amb.gerarLocal(QStringLiteral("PRODUTOS"), base),
-                                               {{kGuid, chave(base + 300)}, {kSinc, -2},
+                                               {{kGuid, chave(base + 300)}, {kSinc, -2}, {QStringLiteral("ID_FORNECEDOR"), QStringLiteral("12")},
                                                 {QStringLiteral("ATIVO"), QStringLiteral("S")}}));
     g[QStringLiteral("PRODUTOS")] << chave(base + 300);
     for (int v = 0; v < pedidos; ++v) {
@@ -496,6 +496,8 @@ void TstSincCluster::servidorParadoNoMeio()
     });
     QCOMPARE(parada.state(), QProcess::NotRunning);
     QCOMPARE(parada.exitCode(), 0);
+    qInfo("run with node 2 stopping: %s; ended on %s", erro.isEmpty() ? "completed" : qPrintable(erro),
+          qPrintable(ap.sinc->connRemoto.currentAddress()));
     if (!erro.isEmpty()) {
         // A run may end with the lost server's own message; the next one
         // completes on the servers left.
