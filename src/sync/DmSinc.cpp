@@ -90,6 +90,11 @@ void TdmSinc::aplicarConfiguracao(const ConfigCentral &config)
     for (const EnderecoServidor &e : config.servidores())
         servidores << SqlConnection::Address{e.host, e.porta};
     c.setAddresses(servidores);
+    // Several servers make a cluster (Galera): a device that moves to
+    // another server after a failure must read what the previous one
+    // committed before it looks its rows up by GUID again.
+    c.setInitStatements(servidores.size() > 1 ? QStringList{QStringLiteral("SET SESSION wsrep_sync_wait = 1")}
+                                              : QStringList{});
     c.setDatabaseName(config.BancoRemoto);
     c.setUserName(config.UsuarioRemoto);
     c.setPassword(config.SenhaRemota);
