@@ -4,8 +4,13 @@
 
 #include "AppError.h"
 #include "Configuracao.h"
+#include "DmPrincipal.h"
+#include "DmSinc.h"
 #include "Repeticao.h"
+#include "TestSupport.h"
 
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Repeticao::Falha)
@@ -28,6 +33,8 @@ class TstVariosServidores : public QObject {
 private slots:
     void enderecos_data();
     void enderecos();
+    void sondaComVarios_data();
+    void sondaComVarios();
     void tlsComVarios_data();
     void tlsComVarios();
     void classificar_data();
@@ -63,6 +70,39 @@ void TstVariosServidores::enderecos()
     c.EnderecoTesteInternet = texto;
     c.PortaTesteInternet = 3306;
     QCOMPARE(lista(c.enderecosTeste()), esperado);
+}
+
+void TstVariosServidores::sondaComVarios_data()
+{
+    // "aberto" is a listening port, "fechado" one nobody listens on.
+    QTest::addColumn<QString>("enderecos");
+    QTest::addColumn<bool>("responde");
+    QTest::newRow("o primeiro responde") << "127.0.0.1:aberto,127.0.0.1:fechado" << true;
+    QTest::newRow("só o último responde") << "127.0.0.1:fechado,127.0.0.1:fechado,127.0.0.1:aberto" << true;
+    QTest::newRow("nenhum responde") << "127.0.0.1:fechado,127.0.0.1:fechado" << false;
+    QTest::newRow("um só, porta padrão") << "127.0.0.1" << true;
+}
+
+void TstVariosServidores::sondaComVarios()
+{
+    QFETCH(QString, enderecos);
+    QFETCH(bool, responde);
+    LocalDbFixture local;
+    QVERIFY2(local.ok(), qPrintable(local.error()));
+    QTcpServer aberto, fechado;
+    QVERIFY(aberto.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(fechado.listen(QHostAddress::LocalHost, 0));
+    const quint16 portaFechada = fechado.serverPort();
+    fechado.close();
+    TdmPrincipal dm;
+    TdmSinc sinc(&dm);
+    ConfigCentral c;
+    c.EnderecoTesteInternet = QString(enderecos)
+                                  .replace(QStringLiteral("aberto"), QString::number(aberto.serverPort()))
+                                  .replace(QStringLiteral("fechado"), QString::number(portaFechada));
+    c.PortaTesteInternet = aberto.serverPort();
+    sinc.aplicarConfiguracao(c);
+    QCOMPARE(sinc.TemInternet(), responde);
 }
 
 void TstVariosServidores::tlsComVarios_data()

@@ -3,6 +3,7 @@
 #include "AppError.h"
 
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlError>
 
 QAtomicInt SqlConnection::s_serial;
@@ -161,6 +162,7 @@ void SqlConnection::open()
     if (addresses.isEmpty())
         addresses << Address{host, port};
     QStringList reasons;
+    QSet<QString> messages;
     const int n = int(addresses.size());
     for (int i = 0; i < n; ++i) {
         const int index = (preferred + i) % n;
@@ -173,6 +175,7 @@ void SqlConnection::open()
             if (n == 1)
                 throw;
             reasons << QStringLiteral("%1:%2: %3").arg(a.host).arg(a.port).arg(e.message());
+            messages.insert(e.message());
             continue;
         }
         QMutexLocker l(&m_mutex);
@@ -180,6 +183,10 @@ void SqlConnection::open()
         m_current = QStringLiteral("%1:%2").arg(a.host).arg(a.port);
         return;
     }
+    // The same refusal from every server (a password that cannot be read,
+    // wrong credentials) is told once, as it stands.
+    if (messages.size() == 1)
+        throw AppError(*messages.cbegin());
     throw AppError(QStringLiteral("Nenhum dos servidores respondeu (%1)").arg(reasons.join(QStringLiteral("; "))));
 }
 
