@@ -1,12 +1,14 @@
 // The sync against a three-node MariaDB Galera cluster (started by the
 // central_cluster fixture, scripts/central-cluster.sh): the device's setting
 // lists the three servers. A full menu run; two devices of the same company
-// uploading at the same time through different servers; one server stopped
-// in the middle of a run. After each: every GUID once per table and company
-// on every server, nothing pending on the devices, every device change on
-// every server.
+// uploading at the same time through different servers; a certification
+// conflict met by an upload (another server writing the same row meanwhile);
+// one server stopped in the middle of a run. After each: every GUID once per
+// table and company on every server, nothing pending on the devices, every
+// device change on every server.
 
 #include "AppError.h"
+#include "ProxyAtraso.h"
 #include "Repeticao.h"
 #include "SincTeste.h"
 
@@ -21,6 +23,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -351,6 +354,18 @@ void verificarNos(AmbienteSinc &amb, const Guids &enviados)
     }
 }
 
+// Local transactions of node `no` the cluster refused: failed certification
+// or aborted by a conflicting write replicated from another node.
+int conflitosNo(AmbienteSinc &amb, int no)
+{
+    QSqlDatabase db = QSqlDatabase::database(abrirNo(amb, no), false);
+    int n = 0;
+    for (const QVariantMap &l : linhasBd(db, QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN "
+                                                            "('wsrep_local_cert_failures', 'wsrep_local_bf_aborts')")))
+        n += l.value(QStringLiteral("VALUE")).toInt();
+    return n;
+}
+
 // Starts node `no` again when a test leaves it stopped.
 struct ReligarNo {
     int no;
@@ -372,6 +387,7 @@ private slots:
     void cleanup();
     void execucaoDoMenu();
     void doisAparelhosAoMesmoTempo();
+    void conflitoDeCertificacao();
     void servidorParadoNoMeio();
 };
 
@@ -473,6 +489,77 @@ void TstSincCluster::doisAparelhosAoMesmoTempo()
     verificarNos(amb, enviados);
 }
 
+void TstSincCluster::conflitoDeCertificacao()
+{
+    AmbienteSinc amb;
+    QVERIFY2(amb.ok(), qPrintable(amb.erro()));
+    // The device reaches node 2 through a link of 100 ms each way, so each
+    // of its upload transactions stays open for several round trips.
+    ProxyAtraso link(cluster().portas[1], std::chrono::milliseconds(100), std::chrono::seconds(300));
+    QVERIFY(link.porta() > 0);
+    Aparelho ap(amb.config(), QStringLiteral("127.0.0.1:%1").arg(link.porta()));
+    QVERIFY2(ap.ok(), qPrintable(ap.erro()));
+
+    // A customer the central database has, changed on the device.
+    const QString comum = chave(9999);
+    amb.inserirCentral(QStringLiteral("PESSOAS"), com(amb.gerarCentral(QStringLiteral("PESSOAS"), 1, {QStringLiteral("ID")}),
+                                                      {{kGuid, comum}, {kEmitente, kCnpj}}));
+    const QString fantasia = QStringLiteral("Mudado no aparelho");
+    ap.inserir(QStringLiteral("PESSOAS"), com(amb.gerarLocal(QStringLiteral("PESSOAS"), 5),
+                                              {{kGuid, comum}, {kSinc, -2}, {QStringLiteral("ID"), -1},
+                                               {QStringLiteral("FANTASIA"), fantasia}}));
+
+    // While the people go up, node 1 keeps committing changes to the same
+    // row for a second: the device's transaction on node 2 loses the
+    // certification and must run again.
+    const int antes = conflitosNo(amb, 2);
+    const CentralSettings s = amb.central().settings();
+    std::atomic<bool> parar{false};
+    std::unique_ptr<QThread> martelo;
+    const QString erro = ap.executar(TdmSinc::Execucao::Clientes, [&](const QString &rotulo) {
+        if (!rotulo.endsWith(QStringLiteral("Pessoas Up...")))
+            return;
+        martelo.reset(QThread::create([&] {
+            const QString nome = QStringLiteral("martelo-") + QUuid::createUuid().toString(QUuid::Id128);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+                db.setHostName(QStringLiteral("127.0.0.1"));
+                db.setPort(cluster().portas[0]);
+                db.setUserName(s.user);
+                db.setPassword(s.password);
+                db.setDatabaseName(s.database);
+                db.setConnectOptions(QStringLiteral("SSL_CA=") + s.ca);
+                if (db.open()) {
+                    QSqlQuery q(db);
+                    QDeadlineTimer fim(1500);
+                    for (int i = 0; !fim.hasExpired() && !parar; ++i) {
+                        q.exec(QStringLiteral("UPDATE PESSOAS SET FANTASIA = 'Mudado no servidor %1' WHERE GUID = '%2'")
+                                   .arg(i).arg(comum));
+                        QThread::msleep(10);
+                    }
+                }
+            }
+            QSqlDatabase::removeDatabase(nome);
+        }));
+        martelo->start();
+    });
+    parar = true;
+    if (martelo)
+        martelo->wait();
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    QVERIFY2(conflitosNo(amb, 2) > antes, "no conflict met: the case did not run as meant");
+
+    // The device's change, sent again after the conflict, is the one kept.
+    QCOMPARE(ap.pendentes(), 0);
+    for (int no = 1; no <= 3; ++no) {
+        const QList<QVariantMap> linhas = linhasBd(QSqlDatabase::database(abrirNo(amb, no), false),
+                                                   QStringLiteral("SELECT FANTASIA FROM PESSOAS WHERE GUID = ?"), {comum});
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas.first().value(QStringLiteral("FANTASIA")).toString(), fantasia);
+    }
+    verificarNos(amb, {{QStringLiteral("PESSOAS"), {comum}}});
+}
+
 void TstSincCluster::servidorParadoNoMeio()
 {
     AmbienteSinc amb;
@@ -484,18 +571,21 @@ void TstSincCluster::servidorParadoNoMeio()
     // Node 2, the device's server, begins to shut down as the orders go up
     // and is surely down before the receivables do.
     ReligarNo religar{2};
-    QProcess parada;
     const QString prefixo = QStringLiteral("Aguarde, estamos sincronizando informações ");
+    // The stop runs beside the worker, on a thread of its own.
+    QString falhaParada = QStringLiteral("node 2 was never stopped");
+    std::unique_ptr<QThread> parada;
     QString erro = ap.executar(TdmSinc::Execucao::Menu, [&](const QString &rotulo) {
         if (rotulo == prefixo + QStringLiteral("Vendas Up...")) {
-            parada.start(QStringLiteral("bash"), cluster().comandoNo(QStringLiteral("node-stop"), 2));
-            parada.waitForStarted();
-        } else if (rotulo == prefixo + QStringLiteral("Contas Receber Up...")) {
-            parada.waitForFinished(120000);
+            parada.reset(QThread::create([&] { falhaParada = cluster().noAcao(QStringLiteral("node-stop"), 2); }));
+            parada->start();
+        } else if (rotulo == prefixo + QStringLiteral("Contas Receber Up...") && parada) {
+            parada->wait();
         }
     });
-    QCOMPARE(parada.state(), QProcess::NotRunning);
-    QCOMPARE(parada.exitCode(), 0);
+    if (parada)
+        parada->wait();
+    QVERIFY2(falhaParada.isEmpty(), qPrintable(falhaParada));
     qInfo("run with node 2 stopping: %s; ended on %s", erro.isEmpty() ? "completed" : qPrintable(erro),
           qPrintable(ap.sinc->connRemoto.currentAddress()));
     if (!erro.isEmpty()) {
