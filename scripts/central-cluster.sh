@@ -188,7 +188,8 @@ launch_node() {  # launch_node N [--wsrep-new-cluster]
   fi
   rm -f "$(pid_file "$n")"
   local sock; sock=$(socket_of "$n"); [ -S "$sock" ] && rm -f "$sock"
-  local members="127.0.0.1:$(port_of 1 G),127.0.0.1:$(port_of 2 G),127.0.0.1:$(port_of 3 G)"
+  local members
+  members="127.0.0.1:$(port_of 1 G),127.0.0.1:$(port_of 2 G),127.0.0.1:$(port_of 3 G)"
   local launcher=(); command -v setsid >/dev/null && launcher=(setsid)
   "${launcher[@]}" mariadbd --no-defaults \
     --datadir="$(data_dir "$n")" --tmpdir="$d/tmp" \
