@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql libmariadb-dev openssl
   qt6-multimedia-dev qt6-svg-dev qtkeychain-qt6-dev libgl-dev libssl-dev
   qt6-webengine-dev libsqlite3-dev qt6-translations-l10n
-  mariadb-server mariadb-client
+  mariadb-server mariadb-client galera-4 rsync
   fonts-dejavu-core python3
   poppler-utils
 )

@@ -211,7 +211,7 @@ QString aplicar(SqlConnection &conexao, const ConfigCentral &config)
 {
     const ConfigCentral c = config;
     const bool tls = c.exigeTLS();
-    SqlConnection::BeforeOpen antes = [c, tls] {
+    SqlConnection::BeforeOpen antes = [c, tls](const QString &host, int porta) {
         if (!c.ErroSenha.isEmpty())
             throw AppError(c.ErroSenha);
         if (!tls)
@@ -221,7 +221,8 @@ QString aplicar(SqlConnection &conexao, const ConfigCentral &config)
         if (ca.contains(QLatin1Char(';')) || ca.contains(QLatin1Char('=')))
             throw AppError(recusa(QStringLiteral("o caminho de ArquivoCA não pode conter \";\" nem \"=\": %1")
                                       .arg(ca)));
-        verificarServidor(c);
+        // The server about to be tried, of those the setting lists.
+        verificarServidor(c.paraServidor({host, porta}));
     };
     SqlConnection::AfterOpen depois;
     if (tls)

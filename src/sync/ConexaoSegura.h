@@ -51,7 +51,8 @@ QString opcoesDriver(const ConfigCentral &config);
 
 // Installs the checks on the central connection: the credential-store
 // failure of `config` (ErroSenha) refuses every connection; when TLS is
-// required, the three steps above run around every physical connection.
+// required, the three steps above run around every physical connection, for
+// whichever of the listed servers is being tried.
 // Returns the driver options to add.
 QString aplicar(SqlConnection &conexao, const ConfigCentral &config);
 

@@ -20,24 +20,93 @@ bool verdadeiro(const QString &texto)
 
 } // namespace
 
+namespace {
+bool ehLoopback(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress endereco;
+    return endereco.setAddress(host) && endereco.isLoopback();
+}
+} // namespace
+
 bool ConfigCentral::exigeTLS() const
 {
     if (UsarTLS)
         return true;
-    const QString servidor = ServidorRemoto.trimmed();
-    if (servidor.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return false;
-    QHostAddress endereco;
-    return !(endereco.setAddress(servidor) && endereco.isLoopback());
+    const QVector<EnderecoServidor> lista = servidores();
+    if (lista.isEmpty())
+        return !ehLoopback(ServidorRemoto.trimmed());
+    for (const EnderecoServidor &s : lista)
+        if (!ehLoopback(s.host))
+            return true;
+    return false;
 }
 
 QString ConfigCentral::nomeEsperadoTLS() const
 {
     const QString nome = NomeServidorTLS.trimmed();
-    return nome.isEmpty() ? ServidorRemoto.trimmed() : nome;
+    if (!nome.isEmpty())
+        return nome;
+    const QVector<EnderecoServidor> lista = servidores();
+    return lista.isEmpty() ? ServidorRemoto.trimmed() : lista.first().host;
+}
+
+QVector<EnderecoServidor> ConfigCentral::servidores() const
+{
+    return Configuracao::listaDeEnderecos(ServidorRemoto, PortaRemota);
+}
+
+ConfigCentral ConfigCentral::paraServidor(const EnderecoServidor &servidor) const
+{
+    ConfigCentral c = *this;
+    c.ServidorRemoto = servidor.host;
+    c.PortaRemota = servidor.porta;
+    return c;
+}
+
+QVector<EnderecoServidor> ConfigCentral::enderecosTeste() const
+{
+    return Configuracao::listaDeEnderecos(EnderecoTesteInternet, PortaTesteInternet);
 }
 
 namespace Configuracao {
+
+QVector<EnderecoServidor> listaDeEnderecos(const QString &texto, int portaPadrao)
+{
+    QVector<EnderecoServidor> lista;
+    for (const QString &parte : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString item = parte.trimmed();
+        if (item.isEmpty())
+            continue;
+        EnderecoServidor e{item, portaPadrao};
+        QString porta;
+        if (item.startsWith(QLatin1Char('['))) {
+            // "[v6]" or "[v6]:port"
+            const qsizetype fim = item.indexOf(QLatin1Char(']'));
+            if (fim > 0) {
+                e.host = item.mid(1, fim - 1);
+                if (item.mid(fim + 1).startsWith(QLatin1Char(':')))
+                    porta = item.mid(fim + 2);
+            }
+        } else if (item.count(QLatin1Char(':')) == 1) {
+            // "host:port"; a bare IPv6 address (several colons) has no port.
+            const qsizetype dois = item.indexOf(QLatin1Char(':'));
+            e.host = item.left(dois).trimmed();
+            porta = item.mid(dois + 1);
+        }
+        if (!porta.trimmed().isEmpty()) {
+            bool ok = false;
+            const int n = porta.trimmed().toInt(&ok);
+            // A port that is no number is kept as an impossible one, so the
+            // connection fails naming it instead of silently using another.
+            e.porta = ok ? n : -1;
+        }
+        if (!e.host.isEmpty())
+            lista << e;
+    }
+    return lista;
+}
 
 QString mensagemErroCofre(const QString &motivo)
 {

@@ -27,9 +27,30 @@
 // ArquivoCA (a PEM file; the system's authorities when empty) and against the
 // name NomeServidorTLS (ServidorRemoto when empty). UsarTLS=sim asks the same
 // of a loopback address. See ConexaoSegura.h.
+//
+// Several servers (a cluster whose servers all hold the same database, such
+// as MariaDB Galera): ServidorRemoto lists them separated by commas, each an
+// address or name with an optional ":port" (PortaRemota when absent; an IPv6
+// address with a port in brackets, "[::1]:3306"):
+//
+//   ServidorRemoto=10.0.0.11:3306,10.0.0.12:3306,10.0.0.13
+//
+// A connection tries them in that order and uses the first that answers; a
+// run that loses its server goes on with the next one (see Repeticao.h).
+// EnderecoTesteInternet may list several addresses the same way (each with
+// an optional ":port", PortaTesteInternet when absent): the probe answers
+// true when any of them accepts a connection.
 
 #include <QString>
+#include <QVector>
 #include <functional>
+
+// One server of the setting: host (name or address, without brackets) and port.
+struct EnderecoServidor {
+    QString host;
+    int porta = 0;
+    bool operator==(const EnderecoServidor &) const = default;
+};
 
 struct ConfigCentral {
     QString ServidorRemoto;
@@ -47,11 +68,25 @@ struct ConfigCentral {
     // attempt raises it instead of connecting.
     QString ErroSenha;
 
-    // TLS is required: always for an address other than loopback.
+    // TLS is required: always when any server is not on loopback.
     bool exigeTLS() const;
-    // The name the server's certificate must carry.
+    // The name the server's certificate must carry (of the first server when
+    // ServidorRemoto lists several; see paraServidor).
     QString nomeEsperadoTLS() const;
+
+    // The servers of ServidorRemoto, in order; empty entries are ignored.
+    QVector<EnderecoServidor> servidores() const;
+    // These settings narrowed to one of the servers.
+    ConfigCentral paraServidor(const EnderecoServidor &servidor) const;
+    // The probe's addresses, in order (see EnderecoTesteInternet above).
+    QVector<EnderecoServidor> enderecosTeste() const;
 };
+
+namespace Configuracao {
+// A comma-separated list of "host", "host:port" or "[v6]:port" entries;
+// `portaPadrao` where an entry names no port.
+QVector<EnderecoServidor> listaDeEnderecos(const QString &texto, int portaPadrao);
+} // namespace Configuracao
 
 namespace Configuracao {
 // Reads the central password from a credential store: true with the

@@ -4,6 +4,7 @@
 #include "ConexaoSegura.h"
 #include "DmPrincipal.h"
 #include "Registry.h"
+#include "Repeticao.h"
 #include "VerificadorSenha.h"
 
 #include <QDateTime>
@@ -83,6 +84,17 @@ void TdmSinc::aplicarConfiguracao(const ConfigCentral &config)
     c.setDriver(QStringLiteral("QMYSQL"));
     c.setHostName(config.ServidorRemoto);
     c.setPort(config.PortaRemota);
+    // One server or several (ServidorRemoto=a:p1,b:p2,...): a connection
+    // uses the first that answers.
+    QVector<SqlConnection::Address> servidores;
+    for (const EnderecoServidor &e : config.servidores())
+        servidores << SqlConnection::Address{e.host, e.porta};
+    c.setAddresses(servidores);
+    // Several servers make a cluster (Galera): a device that moves to
+    // another server after a failure must read what the previous one
+    // committed before it looks its rows up by GUID again.
+    c.setInitStatements(servidores.size() > 1 ? QStringList{QStringLiteral("SET SESSION wsrep_sync_wait = 1")}
+                                              : QStringList{});
     c.setDatabaseName(config.BancoRemoto);
     c.setUserName(config.UsuarioRemoto);
     c.setPassword(config.SenhaRemota);
@@ -113,19 +125,22 @@ bool TdmSinc::TemInternet()
 bool TdmSinc::sondar()
 {
     try {
-        const QString endereco = m_config.EnderecoTesteInternet.trimmed();
-        const int porta = m_config.PortaTesteInternet;
-        if (endereco.isEmpty() || porta <= 0 || porta > 65535)
-            return false;
-        QTcpSocket socket;
-        socket.connectToHost(endereco, quint16(porta));
-        if (!socket.waitForConnected(kTempoLimiteTeste)) {
+        // Each address of the setting in turn; the first that accepts a
+        // connection is enough.
+        for (const EnderecoServidor &e : m_config.enderecosTeste()) {
+            if (e.porta <= 0 || e.porta > 65535)
+                continue;
+            QTcpSocket socket;
+            socket.connectToHost(e.host, quint16(e.porta));
+            if (!socket.waitForConnected(kTempoLimiteTeste)) {
+                socket.abort();
+                continue;
+            }
+            // Nothing is sent or read: closing at once loses nothing.
             socket.abort();
-            return false;
+            return true;
         }
-        // Nothing is sent or read: closing at once loses nothing.
-        socket.abort();
-        return true;
+        return false;
     } catch (...) {
         return false;
     }
@@ -358,6 +373,16 @@ void TdmSinc::renovarConexoes()
     m_dm->connLocal.close();
     m_dm->connLocal.open();
     recarregarCNPJ();
+}
+
+void TdmSinc::repetir(const std::function<void()> &passo)
+{
+    Repeticao::executar(passo, [this] {
+        // The server is gone: the next use connects again, from the next
+        // server of the setting.
+        connRemoto.close();
+        connRemoto.nextAddress();
+    });
 }
 
 void TdmSinc::iniciarExecucao()

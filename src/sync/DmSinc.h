@@ -217,6 +217,9 @@ private:
     private:
         TdmSinc *m_s;
     };
+    // Runs a central step of a transfer, again after a certification
+    // conflict or a lost server (on the next server), bounded (Repeticao.h).
+    void repetir(const std::function<void()> &passo);
     static QVariant valorDe(const DataSet &origem, const Coluna &c, Nulos nulos, int campo = -1);
     void exigirCNPJ() const;
     void reabrirConfiguracao();

@@ -13,6 +13,7 @@
 #include "DmPrincipal.h"
 #include "DmSinc.h"
 #include "RecusaCentral.h"
+#include "Repeticao.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -651,11 +652,16 @@ void TdmSinc::subirLista(const Subida &d, const QStringList &nomes, const QVecto
             bytes += p.bytes;
             ++ate;
         }
+        // A conflict or a lost server repeats the batch or the row (repetir).
         try {
-            subirLote(d, nomes, linhas, de, ate);
-        } catch (const AppError &) {
+            repetir([&] { subirLote(d, nomes, linhas, de, ate); });
+        } catch (const AppError &e) {
+            // Still a conflict or no server after every try: the run fails
+            // with that error, without going through the rows one by one.
+            if (Repeticao::classificar(e.message()) != Repeticao::Falha::Outra)
+                throw;
             for (qsizetype i = de; i < ate; ++i)
-                subirLinha(d, nomes, linhas[i]);
+                repetir([&] { subirLinha(d, nomes, linhas[i]); });
         }
         de = ate;
     }
@@ -785,7 +791,7 @@ void TdmSinc::baixar(const Descida &d)
     central.close();
     central.setSql(QStringLiteral("select count(*) AS TOTAL from (\n%1\n) AS origem").arg(d.sqlOrigem));
     parametros();
-    central.open();
+    repetir([&] { central.open(); });
     m_progressoTotal.fetchAndAddRelaxed(central.isEmpty() ? 0 : central.asInteger(QStringLiteral("TOTAL")));
 
     // Pages in the order of the central key: the last row of a GUID is the
@@ -799,7 +805,7 @@ void TdmSinc::baixar(const Descida &d)
         central.close();
         parametros();
         central.setParam(QStringLiteral("ultimaChave"), ultima);
-        central.open();
+        repetir([&] { central.open(); });
         if (central.isEmpty())
             break;
         try {

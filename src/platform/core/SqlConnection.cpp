@@ -3,6 +3,7 @@
 #include "AppError.h"
 
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlError>
 
 QAtomicInt SqlConnection::s_serial;
@@ -26,6 +27,27 @@ void SqlConnection::setUserName(const QString &u) { QMutexLocker l(&m_mutex); m_
 void SqlConnection::setPassword(const QString &p) { QMutexLocker l(&m_mutex); m_password = p; }
 void SqlConnection::setConnectOptions(const QString &o) { QMutexLocker l(&m_mutex); m_options = o; }
 void SqlConnection::setInitStatements(const QStringList &s) { QMutexLocker l(&m_mutex); m_init = s; }
+void SqlConnection::setAddresses(const QVector<Address> &addresses)
+{
+    QMutexLocker l(&m_mutex);
+    m_addresses = addresses;
+    m_preferred = 0;
+    m_current.clear();
+}
+
+void SqlConnection::nextAddress()
+{
+    QMutexLocker l(&m_mutex);
+    if (!m_addresses.isEmpty())
+        m_preferred = (m_preferred + 1) % int(m_addresses.size());
+}
+
+QString SqlConnection::currentAddress() const
+{
+    QMutexLocker l(&m_mutex);
+    return m_current;
+}
+
 void SqlConnection::setOpenChecks(BeforeOpen before, AfterOpen after)
 {
     QMutexLocker l(&m_mutex);
@@ -109,6 +131,8 @@ void SqlConnection::open()
     QStringList init;
     BeforeOpen beforeOpen;
     AfterOpen afterOpen;
+    QVector<Address> addresses;
+    int preferred;
     {
         QMutexLocker l(&m_mutex);
         beforeOpen = m_beforeOpen;
@@ -121,6 +145,8 @@ void SqlConnection::open()
         password = m_password;
         options = m_options;
         init = m_init;
+        addresses = m_addresses;
+        preferred = m_preferred;
     }
     if (!db.isValid()) {
         db = QSqlDatabase::addDatabase(driver, pt->connectionName);
@@ -128,13 +154,47 @@ void SqlConnection::open()
             throw AppError(QStringLiteral("Driver de banco de dados indisponível: %1").arg(driver));
     }
     db.setDatabaseName(dbName);
-    db.setHostName(host);
-    db.setPort(port);
     db.setUserName(user);
     db.setPassword(password);
     db.setConnectOptions(options);
+
+    // One server: its own error as it stands. Several: each in turn.
+    if (addresses.isEmpty())
+        addresses << Address{host, port};
+    QStringList reasons;
+    QSet<QString> messages;
+    const int n = int(addresses.size());
+    for (int i = 0; i < n; ++i) {
+        const int index = (preferred + i) % n;
+        const Address &a = addresses[index];
+        db.setHostName(a.host);
+        db.setPort(a.port);
+        try {
+            openOn(db, a, beforeOpen, afterOpen, init);
+        } catch (const AppError &e) {
+            if (n == 1)
+                throw;
+            reasons << QStringLiteral("%1:%2: %3").arg(a.host).arg(a.port).arg(e.message());
+            messages.insert(e.message());
+            continue;
+        }
+        QMutexLocker l(&m_mutex);
+        m_preferred = index;
+        m_current = QStringLiteral("%1:%2").arg(a.host).arg(a.port);
+        return;
+    }
+    // The same refusal from every server (a password that cannot be read,
+    // wrong credentials) is told once, as it stands.
+    if (messages.size() == 1)
+        throw AppError(*messages.cbegin());
+    throw AppError(QStringLiteral("Nenhum dos servidores respondeu (%1)").arg(reasons.join(QStringLiteral("; "))));
+}
+
+void SqlConnection::openOn(QSqlDatabase &db, const Address &a, const BeforeOpen &beforeOpen,
+                           const AfterOpen &afterOpen, const QStringList &init)
+{
     if (beforeOpen)
-        beforeOpen();
+        beforeOpen(a.host, a.port);
     if (!db.open())
         throw AppError(messageOf(db.lastError()));
     if (afterOpen) {

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QThread>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -38,12 +39,27 @@ public:
     void setConnectOptions(const QString &options);
     // Statements run right after a physical connection opens (pragmas).
     void setInitStatements(const QStringList &statements);
+    // Several servers holding the same database (a cluster): a physical
+    // connection tries them in turn, starting from the one last connected
+    // to, and uses the first that opens; when none does, the error names each
+    // server with its reason. Empty (the default): hostName and port only.
+    struct Address {
+        QString host;
+        int port = -1;
+    };
+    void setAddresses(const QVector<Address> &addresses);
+    // Makes the next physical connection of any thread start from the server
+    // after the one last connected to (the current one is gone).
+    void nextAddress();
+    // "host:port" of the server last connected to (empty before any).
+    QString currentAddress() const;
     // Checks made around every physical connection of every thread: `before`
     // runs before the connection is attempted, `after` right after it opened
     // and before any statement runs on it, on the thread that owns it: the
     // place to check the peer and to register the engine's own functions (the
     // connection is closed again when it raises). Either may be empty; both raise AppError to refuse.
-    using BeforeOpen = std::function<void()>;
+    // `before` is told the server about to be tried.
+    using BeforeOpen = std::function<void(const QString &host, int port)>;
     using AfterOpen = std::function<void(QSqlDatabase &)>;
     void setOpenChecks(BeforeOpen before, AfterOpen after);
 
@@ -81,6 +97,8 @@ private:
         QHash<QString, std::shared_ptr<QSqlQuery>> statements;
     };
     PerThread *current();
+    static void openOn(QSqlDatabase &db, const Address &a, const BeforeOpen &beforeOpen, const AfterOpen &afterOpen,
+                       const QStringList &init);
     PerThread *currentIfAny() const;
     void release(QThread *thread);
 
@@ -94,6 +112,9 @@ private:
     QString m_password;
     QString m_options;
     QStringList m_init;
+    QVector<Address> m_addresses;
+    int m_preferred = 0;
+    QString m_current;
     BeforeOpen m_beforeOpen;
     AfterOpen m_afterOpen;
     QHash<QThread *, PerThread *> m_threads;
