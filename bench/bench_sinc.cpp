@@ -286,11 +286,23 @@ double picoMemoriaMb()
 // Processor seconds used so far by this process and by the central server
 // (its pid in MIRTO_BENCH_PID_CENTRAL, set by bench/run.sh): unlike the
 // elapsed time, hardly moved by other work on the machine.
+double cpuServidor();
+double cpuProprio();
 double cpuSegundos()
+{
+    return cpuProprio() + cpuServidor();
+}
+
+double cpuProprio()
 {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
-    double s = uso.ru_utime.tv_sec + uso.ru_utime.tv_usec / 1e6 + uso.ru_stime.tv_sec + uso.ru_stime.tv_usec / 1e6;
+    return uso.ru_utime.tv_sec + uso.ru_utime.tv_usec / 1e6 + uso.ru_stime.tv_sec + uso.ru_stime.tv_usec / 1e6;
+}
+
+double cpuServidor()
+{
+    double s = 0;
     const QString pid = qEnvironmentVariable("MIRTO_BENCH_PID_CENTRAL").trimmed();
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!pid.isEmpty() && f.open(QIODevice::ReadOnly)) {
@@ -493,7 +505,7 @@ int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, c
     QDir::setCurrent(pasta);
 
     int codigo = 0;
-    double cpuDescida = 0, cpuSegundaDescida = 0, cpuPasso = 0;
+    double cpuDescida = 0, cpuSegundaDescida = 0, cpuPasso = 0, cpuServidorPasso = 0;
     double descidaPrimeira = 0, descidaSegunda = 0, subidaLoopback = 0, segundaExecucao = 0, pico = 0, inicio = 0;
     int linhasDescida = 0, linhasSubida = 0;
     {
@@ -518,8 +530,9 @@ int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, c
                 zerarPicoMemoria();
                 inicio = residenteMb();
             }
-            saida() << QStringLiteral("  %1 %2 %3 %4").arg(QStringLiteral("passo"), -32).arg(QStringLiteral("linhas"), 8)
+            saida() << QStringLiteral("  %1 %2 %3 %4 %5").arg(QStringLiteral("passo"), -32).arg(QStringLiteral("linhas"), 8)
                            .arg(QStringLiteral("segundos"), 10).arg(QStringLiteral("linhas/s"), 10)
+                           .arg(QStringLiteral("processador: aqui / servidor"), 30)
                     << Qt::endl;
             QElapsedTimer total, passo;
             total.start();
@@ -528,11 +541,13 @@ int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, c
             sinc.executar(
                 TdmSinc::sequencia(TdmSinc::Execucao::Menu), [&](const QString &) {
                     cpuPasso = cpuSegundos();
+                    cpuServidorPasso = cpuServidor();
                     passo.start();
                 },
                 [&](const TdmSinc::Passo &p, int linhas) {
                     const double s = passo.nsecsElapsed() / 1e9;
                     const double cpuDoPasso = cpuSegundos() - cpuPasso;
+                    const double cpuDoServidor = cpuServidor() - cpuServidorPasso;
                     linhasTotais += linhas;
                     QString nome = p.rotulo;
                     nome.remove(prefixo);
@@ -549,11 +564,15 @@ int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, c
                         subidaLoopback += s;
                         linhasSubida += linhas;
                     }
-                    saida() << QStringLiteral("  %1 %2 %3 %4")
+                    saida() << QStringLiteral("  %1 %2 %3 %4 %5")
                                    .arg(nome, -32)
                                    .arg(linhas, 8)
                                    .arg(s, 10, 'f', 2)
                                    .arg(linhas > 0 && s > 0 ? QString::number(linhas / s, 'f', 0) : QStringLiteral("-"), 10)
+                                   .arg(QStringLiteral("%1 / %2 s")
+                                            .arg(cpuDoPasso - cpuDoServidor, 0, 'f', 2)
+                                            .arg(cpuDoServidor, 0, 'f', 2),
+                                        30)
                             << Qt::endl;
                 });
             const double s = total.nsecsElapsed() / 1e9;

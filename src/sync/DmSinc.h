@@ -217,7 +217,7 @@ private:
     void escreverCentral(const Subida &d, const QStringList &nomes, const QVector<const Pendente *> &linhas);
     bool marcarEnviada(const Subida &d, const Pendente &linha);
     struct Afinidades;
-    void baixarPagina(const Descida &d, DataSet &central, bool linhaALinha, const Afinidades &afinidades);
+    int baixarPagina(const Descida &d, DataSet &central, bool linhaALinha, const Afinidades &afinidades);
 
     // Counts the rows of an outermost transfer call (see linhasMovidas).
     class Contagem {

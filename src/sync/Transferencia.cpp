@@ -434,6 +434,7 @@ namespace {
 constexpr qsizetype kLinhasPorLote = 500;          // pending rows per central round of an upload
 constexpr qint64 kBytesPorLote = 4 * 1024 * 1024;  // and about this much data at most
 constexpr int kLinhasPorPagina = 2000;             // central rows per read of a download
+constexpr int kPaginasPorTransacao = 25;           // and pages per device transaction
 
 // What the central GUID comparison sees: its collation ignores trailing
 // spaces, so "X" and "X " name the same central rows.
@@ -471,20 +472,27 @@ QString marcas(qsizetype n)
     return s + QLatin1Char(')');
 }
 
-// Runs a statement prepared on the calling thread's connection with these
-// positional values, bound as a record set would bind them.
-QSqlQuery &rodarSql(SqlConnection &conexao, const QString &sql, const QVector<QVariant> &valores)
+// Runs a prepared statement with these positional values (then `extra`,
+// when valid), bound as a record set would bind them.
+QSqlQuery &rodarPreparado(QSqlQuery &q, bool sqlite, const QVector<QVariant> &valores, const QVariant &extra = {})
 {
-    QSqlQuery &q = conexao.statement(sql);
-    const bool sqlite = conexao.isSqlite();
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, DataSet::paraBanco(valores[i], sqlite));
+    if (extra.isValid())
+        q.bindValue(int(valores.size()), DataSet::paraBanco(extra, sqlite));
     if (!q.exec()) {
         const QString mensagem = SqlConnection::messageOf(q.lastError());
         q.finish();
         throw AppError(mensagem);
     }
     return q;
+}
+
+// Runs a statement prepared on the calling thread's connection with these
+// positional values, bound as a record set would bind them.
+QSqlQuery &rodarSql(SqlConnection &conexao, const QString &sql, const QVector<QVariant> &valores)
+{
+    return rodarPreparado(conexao.statement(sql), conexao.isSqlite(), valores);
 }
 
 QString nomeDoRegistro(const QString &tabela, const QVariant &guid)
@@ -1073,28 +1081,83 @@ void TdmSinc::baixar(const Descida &d)
     central.setSql(QStringLiteral("select * from (\n%1\n) AS origem\nwhere %2 > :ultimaChave\norder by %2\nlimit %3")
                        .arg(d.sqlOrigem, d.chaveCentral)
                        .arg(kLinhasPorPagina));
+    //
+    // Several pages share one device transaction: a commit writes every
+    // index page the rows touched, so fewer commits keep the cost of a row
+    // flat as the tables grow. When a page of a group fails, the group is
+    // rolled back and read again a page at a time, each page committed by
+    // itself and a failing page row by row: the rows before the failing one
+    // end written, as without groups.
+    SqlConnection &conLocal = m_dm->connLocal;
     QVariant ultima = qlonglong(std::numeric_limits<qint64>::min());
-    for (;;) {
-        central.close();
-        parametros();
-        central.setParam(QStringLiteral("ultimaChave"), ultima);
-        central.open();
-        if (central.isEmpty())
-            break;
-        try {
-            baixarPagina(d, central, false, afinidades);
-        } catch (const AppError &) {
-            baixarPagina(d, central, true, afinidades);
+    QVariant inicioDoGrupo = ultima;
+    bool emGrupos = true;
+    int paginasNoGrupo = 0, escritasNoGrupo = 0, lidasNoGrupo = 0;
+    auto fecharGrupo = [&] {
+        if (paginasNoGrupo > 0) {
+            conLocal.commit();
+            m_linhas += escritasNoGrupo;
+            m_progressoFeitas.fetchAndAddRelaxed(lidasNoGrupo);
         }
-        const int lidas = central.recordCount();
-        ultima = central.value(d.chaveCentral);   // the page's last row, current after the walk
-        central.close();
-        if (lidas < kLinhasPorPagina)
-            break;
+        paginasNoGrupo = escritasNoGrupo = lidasNoGrupo = 0;
+        inicioDoGrupo = ultima;
+    };
+    try {
+        for (;;) {
+            central.close();
+            parametros();
+            central.setParam(QStringLiteral("ultimaChave"), ultima);
+            central.open();
+            if (central.isEmpty())
+                break;
+            if (emGrupos) {
+                if (paginasNoGrupo == 0)
+                    conLocal.begin();
+                try {
+                    escritasNoGrupo += baixarPagina(d, central, false, afinidades);
+                } catch (const AppError &) {
+                    conLocal.rollback();
+                    paginasNoGrupo = escritasNoGrupo = lidasNoGrupo = 0;
+                    emGrupos = false;
+                    ultima = inicioDoGrupo;
+                    continue;
+                }
+                ++paginasNoGrupo;
+                lidasNoGrupo += central.recordCount();
+            } else {
+                conLocal.begin();
+                int escritas = 0;
+                try {
+                    escritas = baixarPagina(d, central, false, afinidades);
+                    conLocal.commit();
+                    m_linhas += escritas;
+                    m_progressoFeitas.fetchAndAddRelaxed(central.recordCount());
+                } catch (const AppError &) {
+                    conLocal.rollback();
+                    baixarPagina(d, central, true, afinidades);
+                }
+            }
+            const int lidas = central.recordCount();
+            ultima = central.value(d.chaveCentral);   // the page's last row, current after the walk
+            central.close();
+            if (emGrupos && paginasNoGrupo >= kPaginasPorTransacao)
+                fecharGrupo();
+            if (lidas < kLinhasPorPagina)
+                break;
+        }
+        if (emGrupos)
+            fecharGrupo();
+    } catch (...) {
+        if (emGrupos && paginasNoGrupo > 0)
+            conLocal.rollback();
+        throw;
     }
 }
 
-void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha, const Afinidades &afinidades)
+// One page: inside the caller's device transaction, returning the rows it
+// wrote (the caller counts them once it commits); or row by row, each row
+// committed and counted by itself.
+int TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha, const Afinidades &afinidades)
 {
     SqlConnection &conLocal = m_dm->connLocal;
     QStringList nomes, atribuicoes;
@@ -1128,10 +1191,8 @@ void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha,
         }
     };
 
-    if (!linhaALinha)
-        conLocal.begin();
     int escritas = 0;
-    try {
+    {
         // The device rows of the page's GUIDs, with the values of the
         // columns the download writes, in one query: the first by rowid of
         // each GUID is the one a central row is written onto. A row this
@@ -1165,6 +1226,11 @@ void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha,
                 q.finish();
             }
         }
+        // The two statements run once per row, taken from the connection's
+        // cache once per page (the third call keeps both in it).
+        QSqlQuery *qInserir = &conLocal.statement(inserir);
+        QSqlQuery *qAtualizar = &conLocal.statement(atualizar);
+        qInserir = &conLocal.statement(inserir);
         QVector<QVariant> valores(nomes.size());
         for (central.first();;) {
             const QVariant guid = texto(campoGuid);
@@ -1180,13 +1246,13 @@ void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha,
                         for (int i = 0; mesma && i < nomes.size(); ++i)
                             mesma = iguais(aGuardar(valores[i], afinidade[i]), lido(existente->valores[i]));
                         if (!mesma) {
-                            QSqlQuery &q = rodarSql(conLocal, atualizar, QVector<QVariant>(valores) << existente->rowid);
+                            QSqlQuery &q = rodarPreparado(*qAtualizar, true, valores, existente->rowid);
                             conferir(q, QStringLiteral("a atualização"));
                             q.finish();
                             existente->valores.clear();
                         }
                     } else {
-                        QSqlQuery &q = rodarSql(conLocal, inserir, valores);
+                        QSqlQuery &q = rodarPreparado(*qInserir, true, valores);
                         conferir(q, QStringLiteral("a inclusão"));
                         if (!guid.isNull())
                             noAparelho.insert(guid.toString(), {q.lastInsertId().toLongLong(), {}});
@@ -1208,14 +1274,6 @@ void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha,
                 break;
             central.next();
         }
-        if (!linhaALinha) {
-            conLocal.commit();
-            m_linhas += escritas;
-            m_progressoFeitas.fetchAndAddRelaxed(central.recordCount());
-        }
-    } catch (...) {
-        if (!linhaALinha)
-            conLocal.rollback();
-        throw;
     }
+    return escritas;
 }

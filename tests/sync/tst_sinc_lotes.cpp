@@ -71,6 +71,7 @@ private slots:
     void falhaNoMeioDaSubida();
     void falhaNoMeioDaDescida_data();
     void falhaNoMeioDaDescida();
+    void falhaNumaPaginaPosterior();
     void primeiraLinhaCentralComLoteOuLinhaALinha_data();
     void primeiraLinhaCentralComLoteOuLinhaALinha();
     void duasPendentesComUmGuid();
@@ -178,6 +179,40 @@ void TstSincLotes::falhaNoMeioDaDescida()
     for (int n = 1; n <= 5; ++n)
         todas << amb.linhaLocal(kFixos, fixoLocal(n, n, n * 10.0));
     COMPARAR_TABELA(amb.lerLocal(kFixos), todas);
+}
+
+// A download of several pages (they share a device transaction) whose third
+// page fails on the device: every row before the failing one ends written,
+// the rest untouched, and the next run completes.
+void TstSincLotes::falhaNumaPaginaPosterior()
+{
+    constexpr int total = 4500;   // pages of 2,000 rows
+    constexpr int falha = 4100;
+    AmbienteSinc amb;
+    QVERIFY2(amb.ok(), qPrintable(amb.erro()));
+    amb.entrar(QStringLiteral("ana@x.com"), kCnpj);
+    amb.execCentral(QStringLiteral("INSERT INTO PRODUTOS_TABELA_PRECO_FIXO (ID, GUID, EMITENTE_CNPJ, VALOR) "
+                                   "SELECT seq, CONCAT('G', LPAD(seq, 5, '0')), '%1', seq FROM seq_1_to_%2")
+                        .arg(kCnpj)
+                        .arg(total));
+    amb.execLocal(QStringLiteral("CREATE TRIGGER falha_simulada BEFORE INSERT ON PRODUTOS_TABELA_PRECO_FIXO "
+                                 "WHEN NEW.ID = %1 BEGIN SELECT RAISE(ABORT, 'falha simulada'); END")
+                      .arg(falha));
+
+    const QString erro = mensagemDe([&] { amb.sinc().SincTabelaPrecoFixoDown(); });
+    QVERIFY2(erro.contains(QStringLiteral("G%1").arg(falha, 5, 10, QLatin1Char('0'))) && erro.contains(QLatin1String("falha simulada")),
+             qPrintable(erro));
+    auto contar = [&amb](const QString &onde) {
+        return amb.valorLocal(QStringLiteral("SELECT count(*) FROM PRODUTOS_TABELA_PRECO_FIXO WHERE %1").arg(onde)).toInt();
+    };
+    QCOMPARE(contar(QStringLiteral("1 = 1")), falha - 1);
+    QCOMPARE(contar(QStringLiteral("ID < %1 AND VALOR = ID AND SINCRONIZAR_REGISTRO = 2").arg(falha)), falha - 1);
+    QCOMPARE(amb.sinc().linhasMovidas(), falha - 1);
+
+    amb.execLocal(QStringLiteral("DROP TRIGGER falha_simulada"));
+    amb.sinc().SincTabelaPrecoFixoDown();
+    QCOMPARE(contar(QStringLiteral("VALOR = ID AND SINCRONIZAR_REGISTRO = 2")), total);
+    QCOMPARE(amb.valorLocal(QStringLiteral("SELECT count(DISTINCT GUID) FROM PRODUTOS_TABELA_PRECO_FIXO")).toInt(), total);
 }
 
 void TstSincLotes::primeiraLinhaCentralComLoteOuLinhaALinha_data()
