@@ -1097,7 +1097,6 @@ void TdmSinc::baixar(const Descida &d)
         if (paginasNoGrupo > 0) {
             conLocal.commit();
             m_linhas += escritasNoGrupo;
-            m_progressoFeitas.fetchAndAddRelaxed(lidasNoGrupo);
         }
         paginasNoGrupo = escritasNoGrupo = lidasNoGrupo = 0;
         inicioDoGrupo = ultima;
@@ -1107,7 +1106,14 @@ void TdmSinc::baixar(const Descida &d)
             central.close();
             parametros();
             central.setParam(QStringLiteral("ultimaChave"), ultima);
-            central.open();
+            try {
+                central.open();
+            } catch (...) {
+                // The pages read so far were written whole: they stay.
+                if (emGrupos)
+                    fecharGrupo();
+                throw;
+            }
             if (central.isEmpty())
                 break;
             if (emGrupos) {
@@ -1117,6 +1123,7 @@ void TdmSinc::baixar(const Descida &d)
                     escritasNoGrupo += baixarPagina(d, central, false, afinidades);
                 } catch (const AppError &) {
                     conLocal.rollback();
+                    m_progressoFeitas.fetchAndAddRelaxed(-lidasNoGrupo);   // gone through again
                     paginasNoGrupo = escritasNoGrupo = lidasNoGrupo = 0;
                     emGrupos = false;
                     ultima = inicioDoGrupo;
@@ -1124,6 +1131,7 @@ void TdmSinc::baixar(const Descida &d)
                 }
                 ++paginasNoGrupo;
                 lidasNoGrupo += central.recordCount();
+                m_progressoFeitas.fetchAndAddRelaxed(central.recordCount());
             } else {
                 conLocal.begin();
                 int escritas = 0;
