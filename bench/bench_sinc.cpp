@@ -45,6 +45,8 @@
 
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -281,6 +283,50 @@ double picoMemoriaMb()
     return -1;
 }
 
+// Processor seconds used so far by this process and by the central server
+// (its pid in MIRTO_BENCH_PID_CENTRAL, set by bench/run.sh): unlike the
+// elapsed time, hardly moved by other work on the machine.
+double cpuServidor();
+double cpuProprio();
+double cpuSegundos()
+{
+    return cpuProprio() + cpuServidor();
+}
+
+double cpuProprio()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_utime.tv_sec + uso.ru_utime.tv_usec / 1e6 + uso.ru_stime.tv_sec + uso.ru_stime.tv_usec / 1e6;
+}
+
+double cpuServidor()
+{
+    double s = 0;
+    const QString pid = qEnvironmentVariable("MIRTO_BENCH_PID_CENTRAL").trimmed();
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!pid.isEmpty() && f.open(QIODevice::ReadOnly)) {
+        // Fields 14 and 15, after the parenthesised command name.
+        const QByteArray linha = f.readAll();
+        const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+        if (campos.size() > 12)
+            s += (campos[11].toDouble() + campos[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return s;
+}
+
+// Current resident size of the process, in MB (Linux).
+double residenteMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
 // Starts a new peak: from here on VmHWM follows the current resident size.
 // Freed heap is handed back first, so that what the floor's copy read does
 // not count as the run's.
@@ -449,7 +495,9 @@ int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, c
     saida() << QStringLiteral("dados gerados em %1 s").arg(relogio.elapsed() / 1000.0, 0, 'f', 1) << Qt::endl;
 
     // The floor, in the same run as the figures it bounds.
+    double cpu = cpuSegundos();
     const auto [segundosPiso, linhasPiso] = piso(admin, modelo, trabalho);
+    const double cpuPiso = cpuSegundos() - cpu;
     saida() << QStringLiteral("piso (cópia direta, %1 linhas): %2 s")
                    .arg(linhasPiso)
                    .arg(segundosPiso, 0, 'f', 2)
@@ -457,7 +505,8 @@ int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, c
     QDir::setCurrent(pasta);
 
     int codigo = 0;
-    double descidaPrimeira = 0, subidaLoopback = 0, segundaExecucao = 0, pico = 0;
+    double cpuDescida = 0, cpuSegundaDescida = 0, cpuPasso = 0, cpuServidorPasso = 0;
+    double descidaPrimeira = 0, descidaSegunda = 0, subidaLoopback = 0, segundaExecucao = 0, pico = 0, inicio = 0;
     int linhasDescida = 0, linhasSubida = 0;
     {
         TdmPrincipal dm;
@@ -477,38 +526,53 @@ int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, c
             saida() << (execucao == 0 ? QStringLiteral("primeira execução (aparelho vazio)")
                                       : QStringLiteral("segunda execução (tudo já no aparelho)"))
                     << Qt::endl;
-            if (execucao == 0)
+            if (execucao == 0) {
                 zerarPicoMemoria();
-            saida() << QStringLiteral("  %1 %2 %3 %4").arg(QStringLiteral("passo"), -32).arg(QStringLiteral("linhas"), 8)
+                inicio = residenteMb();
+            }
+            saida() << QStringLiteral("  %1 %2 %3 %4 %5").arg(QStringLiteral("passo"), -32).arg(QStringLiteral("linhas"), 8)
                            .arg(QStringLiteral("segundos"), 10).arg(QStringLiteral("linhas/s"), 10)
+                           .arg(QStringLiteral("processador: aqui / servidor"), 30)
                     << Qt::endl;
             QElapsedTimer total, passo;
             total.start();
             int linhasTotais = 0;
             sinc.iniciarExecucao();
             sinc.executar(
-                TdmSinc::sequencia(TdmSinc::Execucao::Menu), [&](const QString &) { passo.start(); },
+                TdmSinc::sequencia(TdmSinc::Execucao::Menu), [&](const QString &) {
+                    cpuPasso = cpuSegundos();
+                    cpuServidorPasso = cpuServidor();
+                    passo.start();
+                },
                 [&](const TdmSinc::Passo &p, int linhas) {
                     const double s = passo.nsecsElapsed() / 1e9;
+                    const double cpuDoPasso = cpuSegundos() - cpuPasso;
+                    const double cpuDoServidor = cpuServidor() - cpuServidorPasso;
                     linhasTotais += linhas;
                     QString nome = p.rotulo;
                     nome.remove(prefixo);
-                    if (execucao == 0 && nome.contains(QLatin1String("Down"))) {
+                    const bool descida =
+                        nome.contains(QLatin1String("Down")) || nome.contains(QLatin1String("Tabela Pre"));
+                    if (descida && execucao == 0) {
                         descidaPrimeira += s;
+                        cpuDescida += cpuDoPasso;
                         linhasDescida += linhas;
+                    } else if (descida) {
+                        descidaSegunda += s;
+                        cpuSegundaDescida += cpuDoPasso;
                     } else if (execucao == 0 && nome.contains(QLatin1String("Vendas"))) {
                         subidaLoopback += s;
                         linhasSubida += linhas;
                     }
-                    if (execucao == 0 && nome.contains(QLatin1String("Tabela Pre"))) {
-                        descidaPrimeira += s;
-                        linhasDescida += linhas;
-                    }
-                    saida() << QStringLiteral("  %1 %2 %3 %4")
+                    saida() << QStringLiteral("  %1 %2 %3 %4 %5")
                                    .arg(nome, -32)
                                    .arg(linhas, 8)
                                    .arg(s, 10, 'f', 2)
                                    .arg(linhas > 0 && s > 0 ? QString::number(linhas / s, 'f', 0) : QStringLiteral("-"), 10)
+                                   .arg(QStringLiteral("%1 / %2 s")
+                                            .arg(cpuDoPasso - cpuDoServidor, 0, 'f', 2)
+                                            .arg(cpuDoServidor, 0, 'f', 2),
+                                        30)
                             << Qt::endl;
                 });
             const double s = total.nsecsElapsed() / 1e9;
@@ -518,13 +582,21 @@ int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, c
                            .arg(s, 10, 'f', 2)
                            .arg(QString::number(linhasTotais / s, 'f', 0), 10)
                     << Qt::endl;
-            if (execucao == 0)
-                pico = picoMemoriaMb();
-            else
+            if (execucao == 1) {
                 segundaExecucao = s;
+                pico = picoMemoriaMb();   // of both runs
+            }
         }
         sinc.connRemoto.close();
     }
+
+    // The floor again: the machine's load may change during the runs, so
+    // the download is set against the mean of a floor before and one after.
+    cpu = cpuSegundos();
+    const double segundosPiso2 = piso(admin, modelo, trabalho).first;
+    const double cpuPiso2 = cpuSegundos() - cpu;
+    const double pisoMedio = (segundosPiso + segundosPiso2) / 2;
+    saida() << QStringLiteral("piso de novo, depois das execuções: %1 s").arg(segundosPiso2, 0, 'f', 2) << Qt::endl;
 
     // The orders upload through the delaying relay, from a device of its own.
     double subidaProxy = 0;
@@ -561,21 +633,56 @@ int rodar(double escala, int pedidosProxy, int atrasoMs, const QString &fonte, c
         saida() << QStringLiteral("  %1 linhas em %2 s").arg(linhasProxy).arg(subidaProxy, 0, 'f', 2) << Qt::endl;
     }
 
-    saida() << QStringLiteral("resumo escala %1: piso %2 s (%3 linhas) | primeira descida %4 s (%5 linhas, %6x o piso) "
-                              "| segunda execução %7 s | subida no loopback %8 s (%9 linhas) | subida pelo proxy "
-                              "%10 s (%11 linhas) | pico de memória %12 MB")
+    saida() << QStringLiteral("resumo escala %1: piso %2 s (média de %3 s e %4 s; %5 linhas) | primeira descida %6 s "
+                              "(%7 linhas, %8x o piso, %9 µs por linha) | segunda execução %10 s (descidas %11 s) | "
+                              "subida no loopback %12 s (%13 linhas) | subida pelo proxy %14 s (%15 linhas) | pico de "
+                              "memória %16 MB (%17 MB acima do início)")
                    .arg(escala)
+                   .arg(pisoMedio, 0, 'f', 2)
                    .arg(segundosPiso, 0, 'f', 2)
+                   .arg(segundosPiso2, 0, 'f', 2)
                    .arg(linhasPiso)
                    .arg(descidaPrimeira, 0, 'f', 2)
                    .arg(linhasDescida)
-                   .arg(segundosPiso > 0 ? descidaPrimeira / segundosPiso : 0, 0, 'f', 2)
+                   .arg(pisoMedio > 0 ? descidaPrimeira / pisoMedio : 0, 0, 'f', 2)
+                   .arg(linhasDescida > 0 ? descidaPrimeira * 1e6 / linhasDescida : 0, 0, 'f', 1)
                    .arg(segundaExecucao, 0, 'f', 2)
+                   .arg(descidaSegunda, 0, 'f', 2)
                    .arg(subidaLoopback, 0, 'f', 2)
                    .arg(linhasSubida)
                    .arg(subidaProxy, 0, 'f', 2)
                    .arg(linhasProxy)
                    .arg(pico, 0, 'f', 1)
+                   .arg(pico - inicio, 0, 'f', 1)
+            << Qt::endl;
+    // The same figures for bench/run.sh's table, one field each.
+    saida() << QStringLiteral("processador (este processo e o servidor central): piso %1 s e %2 s, primeira descida "
+                              "%3 s (%4x o piso), descidas da segunda execução %5 s")
+                   .arg(cpuPiso, 0, 'f', 2)
+                   .arg(cpuPiso2, 0, 'f', 2)
+                   .arg(cpuDescida, 0, 'f', 2)
+                   .arg(cpuDescida * 2 / qMax(1e-9, cpuPiso + cpuPiso2), 0, 'f', 2)
+                   .arg(cpuSegundaDescida, 0, 'f', 2)
+            << Qt::endl;
+    saida() << QStringLiteral("RESUMO;%1;%2;%3;%4;%5;%6;%7;%8;%9;%10;%11;%12;%13;%14;%15;%16;%17;%18")
+                   .arg(escala)
+                   .arg(linhasDescida)
+                   .arg(segundosPiso, 0, 'f', 2)
+                   .arg(segundosPiso2, 0, 'f', 2)
+                   .arg(descidaPrimeira, 0, 'f', 2)
+                   .arg(segundaExecucao, 0, 'f', 2)
+                   .arg(descidaSegunda, 0, 'f', 2)
+                   .arg(subidaLoopback, 0, 'f', 2)
+                   .arg(linhasSubida)
+                   .arg(subidaProxy, 0, 'f', 2)
+                   .arg(linhasProxy)
+                   .arg(pico, 0, 'f', 1)
+                   .arg(pico - inicio, 0, 'f', 1)
+                   .arg(tProxy.pedidos)
+                   .arg(cpuPiso, 0, 'f', 2)
+                   .arg(cpuPiso2, 0, 'f', 2)
+                   .arg(cpuDescida, 0, 'f', 2)
+                   .arg(cpuSegundaDescida, 0, 'f', 2)
             << Qt::endl;
 
     {

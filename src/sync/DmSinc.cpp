@@ -100,9 +100,12 @@ void TdmSinc::aplicarConfiguracao(const ConfigCentral &config)
     c.setPassword(config.SenhaRemota);
     // Seconds. A dead server or a lost link ends the operation with the
     // driver's message instead of holding the run forever; the read limit
-    // leaves room for the largest download set.
+    // leaves room for the largest download set. The server counts the rows
+    // an UPDATE matched, not only those it changed, so that the transfers
+    // can check that each write reached exactly its rows (writing a row's
+    // own values again is no failure).
     QString opcoes = QStringLiteral(
-        "MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120");
+        "MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120;CLIENT_FOUND_ROWS=1");
     // TLS with the server verified around every physical connection, and a
     // credential store that could not be read refusing every connection.
     const QString opcoesTls = ConexaoSegura::aplicar(c, config);

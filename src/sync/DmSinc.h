@@ -91,6 +91,14 @@ public:
 
     QString CNPJ;
 
+    // Points where a test steps in as another user of either database could,
+    // at moments a test cannot reach from outside: after a batch of pending
+    // device rows is read and before it is marked sent, and after the
+    // central rows of a batch (or of one row) are looked up and before they
+    // are written. Called with the table's name; empty in the application.
+    std::function<void(const QString &tabela)> aoLerPendentes;
+    std::function<void(const QString &tabela)> aoProcurarCentral;
+
     // The central MySQL/MariaDB connection, configured by aplicarConfiguracao.
     // Declared before the queries that run on it.
     SqlConnection connRemoto{QStringLiteral("connRemoto")};
@@ -207,7 +215,9 @@ private:
                    qsizetype ate);
     void subirLinha(const Subida &d, const QStringList &nomes, const Pendente &linha);
     void escreverCentral(const Subida &d, const QStringList &nomes, const QVector<const Pendente *> &linhas);
-    void baixarPagina(const Descida &d, DataSet &central, bool linhaALinha);
+    bool marcarEnviada(const Subida &d, const Pendente &linha);
+    struct Afinidades;
+    int baixarPagina(const Descida &d, DataSet &central, bool linhaALinha, const Afinidades &afinidades);
 
     // Counts the rows of an outermost transfer call (see linhasMovidas).
     class Contagem {

@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -409,7 +410,19 @@ const TdmSinc::Descida &TdmSinc::descidaContasReceber()
 // their primary key in one statement, commits the central transaction and
 // then the device one. A download reads the company's central rows a page
 // at a time in the order of their primary key (so the central set is never
-// held whole) and writes each page in one device transaction.
+// held whole), reads the device rows of the page's GUIDs in one query, and
+// writes, in one device transaction, only the rows that are new or would
+// change: a row the device already holds exactly as the download would
+// write it (values, NULL and fixed-value rules, state 2) is left alone.
+//
+// A device row is marked sent only while it still holds exactly the values
+// that were read for the upload: one changed again in the meantime stays
+// pending and goes up with the next run.
+//
+// Every write checks that it reached exactly the rows it meant to (the
+// central connection counts rows matched, not rows changed, so writing a
+// row's own values counts too); any other count is an error that stops the
+// transfer with the row named, the device row still pending.
 //
 // When a batch or page fails, whatever it wrote is rolled back and it is
 // done again row by row, each row committed by itself as before: the rows
@@ -423,6 +436,7 @@ namespace {
 constexpr qsizetype kLinhasPorLote = 500;          // pending rows per central round of an upload
 constexpr qint64 kBytesPorLote = 4 * 1024 * 1024;  // and about this much data at most
 constexpr int kLinhasPorPagina = 2000;             // central rows per read of a download
+constexpr int kPaginasPorTransacao = 25;           // and pages per device transaction
 
 // What the central GUID comparison sees: its collation ignores trailing
 // spaces, so "X" and "X " name the same central rows.
@@ -460,14 +474,14 @@ QString marcas(qsizetype n)
     return s + QLatin1Char(')');
 }
 
-// Runs a statement prepared on the calling thread's connection with these
-// positional values, bound as a record set would bind them.
-QSqlQuery &rodarSql(SqlConnection &conexao, const QString &sql, const QVector<QVariant> &valores)
+// Runs a prepared statement with these positional values (then `extra`,
+// when valid), bound as a record set would bind them.
+QSqlQuery &rodarPreparado(QSqlQuery &q, bool sqlite, const QVector<QVariant> &valores, const QVariant &extra = {})
 {
-    QSqlQuery &q = conexao.statement(sql);
-    const bool sqlite = conexao.isSqlite();
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, DataSet::paraBanco(valores[i], sqlite));
+    if (extra.isValid())
+        q.bindValue(int(valores.size()), DataSet::paraBanco(extra, sqlite));
     if (!q.exec()) {
         const QString mensagem = SqlConnection::messageOf(q.lastError());
         q.finish();
@@ -476,10 +490,165 @@ QSqlQuery &rodarSql(SqlConnection &conexao, const QString &sql, const QVector<QV
     return q;
 }
 
+// Runs a statement prepared on the calling thread's connection with these
+// positional values, bound as a record set would bind them.
+QSqlQuery &rodarSql(SqlConnection &conexao, const QString &sql, const QVector<QVariant> &valores)
+{
+    return rodarPreparado(conexao.statement(sql), conexao.isSqlite(), valores);
+}
+
 QString nomeDoRegistro(const QString &tabela, const QVariant &guid)
 {
     return guid.isNull() ? QStringLiteral("%1, registro sem GUID").arg(tabela)
                          : QStringLiteral("%1, registro %2").arg(tabela, guid.toString());
+}
+
+// "A IS ? AND B IS ?" for these columns.
+QString mesmosValores(const QStringList &colunas)
+{
+    QStringList partes;
+    for (const QString &c : colunas)
+        partes << c + QStringLiteral(" IS ?");
+    return partes.join(QStringLiteral(" AND "));
+}
+
+// How the device database converts a value stored into a column, after the
+// column's declared type (the database's own rules, in their order).
+enum class Afinidade { Inteiro, Texto, Nenhuma, Real, Numerica };
+
+Afinidade afinidadeDe(const QString &tipoDeclarado)
+{
+    const QString t = tipoDeclarado.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return Afinidade::Inteiro;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return Afinidade::Texto;
+    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
+        return Afinidade::Nenhuma;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return Afinidade::Real;
+    return Afinidade::Numerica;
+}
+
+// A value as the device stores it: missing, an integer, a real, a text or
+// bytes. `Incerto` where this code does not follow the conversion exactly;
+// such a value is never taken as equal to anything.
+struct Guardado {
+    enum Tipo { Nulo, Inteiro, Real, Texto, Bytes, Incerto } tipo = Nulo;
+    qint64 inteiro = 0;
+    double real = 0;
+    QString texto;
+    QByteArray bytes;
+};
+
+// A value read from the device, as stored.
+Guardado lido(const QVariant &v)
+{
+    Guardado g;
+    if (!v.isValid() || v.isNull())
+        return g;
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        g.tipo = Guardado::Inteiro;
+        g.inteiro = v.toLongLong();
+        break;
+    case QMetaType::Double:
+        g.tipo = Guardado::Real;
+        g.real = v.toDouble();
+        break;
+    case QMetaType::QString:
+        g.tipo = Guardado::Texto;
+        g.texto = v.toString();
+        break;
+    case QMetaType::QByteArray:
+        g.tipo = Guardado::Bytes;
+        g.bytes = v.toByteArray();
+        break;
+    default:
+        g.tipo = Guardado::Incerto;
+    }
+    return g;
+}
+
+// What the device would store for a value bound into a column of this
+// affinity: the bound kinds of the device driver (integers of int, bool,
+// unsigned int and long long; doubles; bytes; everything else as text),
+// then the column's conversion. Only the conversions that leave no doubt are
+// followed; the rest give `Incerto`, so the row is written.
+Guardado aGuardar(const QVariant &valor, Afinidade afinidade)
+{
+    Guardado g;
+    const QVariant v = DataSet::paraBanco(valor, true);
+    if (!v.isValid() || v.isNull())
+        return g;
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: {
+        const qint64 i = v.toLongLong();
+        if (afinidade == Afinidade::Texto) {
+            g.tipo = Guardado::Texto;
+            g.texto = QString::number(i);
+        } else if (afinidade == Afinidade::Real) {
+            g.tipo = Guardado::Real;
+            g.real = double(i);
+            if (qint64(g.real) != i)
+                g.tipo = Guardado::Incerto;
+        } else {
+            g.tipo = Guardado::Inteiro;
+            g.inteiro = i;
+        }
+        return g;
+    }
+    case QMetaType::Double: {
+        const double r = v.toDouble();
+        if (afinidade == Afinidade::Texto) {
+            g.tipo = Guardado::Incerto;   // the database's own rendering of a real
+        } else if ((afinidade == Afinidade::Inteiro || afinidade == Afinidade::Numerica) && r == std::floor(r)
+                   && r >= -9.0e18 && r <= 9.0e18) {
+            g.tipo = Guardado::Inteiro;   // a real that is a whole number is stored as an integer
+            g.inteiro = qint64(r);
+        } else {
+            g.tipo = Guardado::Real;
+            g.real = r;
+        }
+        return g;
+    }
+    case QMetaType::QByteArray:
+        g.tipo = Guardado::Bytes;
+        g.bytes = v.toByteArray();
+        return g;
+    default:
+        // A text stays a text unless the column turns it into a number; a
+        // device value stored as a text was never such a number, so two equal
+        // texts mean the same stored value.
+        g.tipo = Guardado::Texto;
+        g.texto = v.toString();
+        return g;
+    }
+}
+
+bool iguais(const Guardado &a, const Guardado &b)
+{
+    if (a.tipo != b.tipo || a.tipo == Guardado::Incerto)
+        return false;
+    switch (a.tipo) {
+    case Guardado::Nulo:
+        return true;
+    case Guardado::Inteiro:
+        return a.inteiro == b.inteiro;
+    case Guardado::Real:
+        return a.real == b.real;
+    case Guardado::Texto:
+        return a.texto == b.texto;
+    case Guardado::Bytes:
+        return a.bytes == b.bytes;
+    case Guardado::Incerto:
+        break;
+    }
+    return false;
 }
 
 } // namespace
@@ -548,8 +717,29 @@ struct TdmSinc::Pendente {
     QVariant guid;              // text, or missing
     bool procura = false;       // looked up centrally (else always a new central row)
     QVector<QVariant> valores;  // in the order of the upload's column names
+    QVector<QVariant> lidos;    // the device row as read, in the order of colunasConferidas
     qint64 bytes = 0;
 };
+
+namespace {
+
+// The device columns a row must still hold as read to be marked sent: those
+// the upload copies, those that decide a fixed value, and the state.
+QStringList colunasConferidas(const QVector<QString> &copiadas, const QStringList &decidem)
+{
+    QStringList nomes;
+    for (const QString &n : copiadas)
+        if (!nomes.contains(n, Qt::CaseInsensitive))
+            nomes << n;
+    for (const QString &n : decidem)
+        if (!n.isEmpty() && !nomes.contains(n, Qt::CaseInsensitive))
+            nomes << n;
+    if (!nomes.contains(kSincronizar, Qt::CaseInsensitive))
+        nomes << kSincronizar;
+    return nomes;
+}
+
+} // namespace
 
 void TdmSinc::subir(const Subida &d)
 {
@@ -575,6 +765,13 @@ void TdmSinc::subir(const Subida &d)
     };
     const int iSinc = indice(kSincronizar);
     const int iEmitente = indice(kEmitente);
+    QVector<QString> copiadas;
+    for (const Coluna &c : d.colunas)
+        copiadas << c.nome;
+    QStringList decidem;
+    for (const ValorFixo &f : d.fixos)
+        decidem << f.seColuna;
+    const QStringList conferidas = colunasConferidas(copiadas, decidem);
 
     // The list is read once, as the rowids of the pending rows (the
     // table's own text, reading the rowid only): a row that becomes pending
@@ -603,6 +800,9 @@ void TdmSinc::subir(const Subida &d)
         local.setSql(QStringLiteral("select rowid AS %1, * from %2 where rowid in (%3) order by rowid")
                          .arg(kLinhaLocal, d.tabela, lista.join(QLatin1Char(','))));
         local.open();
+        QVector<int> camposConferidos;
+        for (const QString &n : conferidas)
+            camposConferidos << local.fieldIndex(n);
         QVector<Pendente> linhas;
         linhas.reserve(local.recordCount());
         for (; !local.eof(); local.next()) {
@@ -618,11 +818,16 @@ void TdmSinc::subir(const Subida &d)
                     p.valores[indice(f.nome)] = f.valor;
             p.valores[iSinc] = -2;
             p.valores[iEmitente] = CNPJ;
+            p.lidos.reserve(camposConferidos.size());
+            for (int campo : std::as_const(camposConferidos))
+                p.lidos << local.value(campo);
             for (const QVariant &v : std::as_const(p.valores))
                 p.bytes += tamanhoDe(v);
             linhas.append(std::move(p));
         }
         local.close();
+        if (aoLerPendentes)
+            aoLerPendentes(d.tabela);
         subirLista(d, nomes, linhas);
     }
     // The statement of the list is left as the table's own text.
@@ -671,7 +876,6 @@ void TdmSinc::subirLote(const Subida &d, const QStringList &nomes, const QVector
                         qsizetype ate)
 {
     SqlConnection &conLocal = m_dm->connLocal;
-    const QString marcar = QStringLiteral("UPDATE %1 SET %2 = 2 WHERE rowid = ?").arg(d.tabela, kSincronizar);
     QVector<const Pendente *> lote;
     for (qsizetype i = de; i < ate; ++i)
         lote << &linhas[i];
@@ -682,7 +886,7 @@ void TdmSinc::subirLote(const Subida &d, const QStringList &nomes, const QVector
     conLocal.begin();
     try {
         for (const Pendente *p : std::as_const(lote))
-            rodarSql(conLocal, marcar, {p->rowid}).finish();
+            marcarEnviada(d, *p);
         connRemoto.begin();
         try {
             escreverCentral(d, nomes, lote);
@@ -706,14 +910,46 @@ void TdmSinc::subirLinha(const Subida &d, const QStringList &nomes, const Penden
     // the device row marked 2, committed.
     try {
         escreverCentral(d, nomes, {&linha});
-        rodarSql(m_dm->connLocal, QStringLiteral("UPDATE %1 SET %2 = 2 WHERE rowid = ?").arg(d.tabela, kSincronizar),
-                 {linha.rowid})
-            .finish();
+        marcarEnviada(d, linha);
     } catch (const AppError &e) {
         throw AppError(RecusaCentral::mensagem(m_dm->connLocal, d.tabela, linha.guid, e.message()));
     }
     ++m_linhas;
     m_progressoFeitas.fetchAndAddRelaxed(1);
+}
+
+bool TdmSinc::marcarEnviada(const Subida &d, const Pendente &linha)
+{
+    // Only while the row holds exactly what was read (and sent): a row
+    // changed again since then stays pending, and its new values go up with
+    // the next run, onto the same central row.
+    QVector<QString> copiadas;
+    for (const Coluna &c : d.colunas)
+        copiadas << c.nome;
+    QStringList decidem;
+    for (const ValorFixo &f : d.fixos)
+        decidem << f.seColuna;
+    const QString condicao =
+        QStringLiteral("rowid = ? AND %1").arg(mesmosValores(colunasConferidas(copiadas, decidem)));
+    const QVector<QVariant> valores = QVector<QVariant>{linha.rowid} << linha.lidos;
+
+    SqlConnection &conLocal = m_dm->connLocal;
+    QSqlQuery &q =
+        rodarSql(conLocal, QStringLiteral("UPDATE %1 SET %2 = 2 WHERE %3").arg(d.tabela, kSincronizar, condicao), valores);
+    const int marcadas = q.numRowsAffected();
+    q.finish();
+    if (marcadas == 1)
+        return true;
+    if (marcadas == 0) {
+        QSqlQuery &c =
+            rodarSql(conLocal, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(d.tabela, condicao), valores);
+        const bool igual = c.next() && c.value(0).toInt() > 0;
+        c.finish();
+        if (!igual)
+            return false;   // changed since it was read: waits for the next run
+    }
+    throw AppError(QStringLiteral("o aparelho marcou %1 linhas como enviadas em vez de 1; o registro continua pendente")
+                       .arg(marcadas));
 }
 
 void TdmSinc::escreverCentral(const Subida &d, const QStringList &nomes, const QVector<const Pendente *> &linhas)
@@ -737,6 +973,8 @@ void TdmSinc::escreverCentral(const Subida &d, const QStringList &nomes, const Q
         }
         q.finish();
     }
+    if (aoProcurarCentral)
+        aoProcurarCentral(d.tabela);
 
     QVector<QVariant> novos, editados;
     qsizetype nNovos = 0, nEditados = 0;
@@ -750,32 +988,72 @@ void TdmSinc::escreverCentral(const Subida &d, const QStringList &nomes, const Q
             ++nNovos;
         }
     }
+    // Each statement must reach exactly its rows. The connection counts rows
+    // matched, so an update that writes a row's own values counts it too.
+    auto conferir = [](QSqlQuery &q, qsizetype esperadas, const QString &oque) {
+        const int obtidas = q.numRowsAffected();
+        q.finish();
+        if (obtidas != esperadas)
+            throw AppError(QStringLiteral("%1 no servidor central alcançou %2 linhas em vez de %3 (a linha central "
+                                          "mudou ou foi removida durante a sincronização); o registro continua "
+                                          "pendente")
+                               .arg(oque)
+                               .arg(obtidas)
+                               .arg(esperadas));
+    };
     const QString colunas = nomes.join(QLatin1Char(','));
     if (nNovos > 0) {
         QStringList linhasSql(nNovos, marcas(nomes.size()));
-        rodarSql(connRemoto,
-                 QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(d.tabela, colunas, linhasSql.join(QLatin1Char(','))),
-                 novos)
-            .finish();
+        conferir(rodarSql(connRemoto,
+                          QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                              .arg(d.tabela, colunas, linhasSql.join(QLatin1Char(','))),
+                          novos),
+                 nNovos, QStringLiteral("a inclusão"));
     }
-    if (nEditados > 0) {
-        // Every row here exists: the statement updates each through its key.
+    if (nEditados == 1) {
+        // One row: by its key; the key goes last.
         QStringList atribuicoes;
         for (const QString &n : nomes)
-            atribuicoes << QStringLiteral("%1=VALUES(%1)").arg(n);
-        QStringList linhasSql(nEditados, marcas(nomes.size() + 1));
-        rodarSql(connRemoto,
-                 QStringLiteral("INSERT INTO %1 (%2,%3) VALUES %4 ON DUPLICATE KEY UPDATE %5")
-                     .arg(d.tabela, d.chaveCentral, colunas, linhasSql.join(QLatin1Char(',')),
-                          atribuicoes.join(QLatin1Char(','))),
-                 editados)
-            .finish();
+            atribuicoes << QStringLiteral("%1=?").arg(n);
+        QVector<QVariant> valores = editados.mid(1);
+        valores << editados.first();
+        conferir(rodarSql(connRemoto,
+                          QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                              .arg(d.tabela, atribuicoes.join(QLatin1Char(',')), d.chaveCentral),
+                          valores),
+                 1, QStringLiteral("a atualização"));
+    } else if (nEditados > 1) {
+        // Several rows in one statement: the table joined, by its key, to
+        // the batch's rows given as a derived table; every row updated is
+        // one of them, and none can be inserted.
+        const QString chaveLote = QStringLiteral("mirto_chave__");
+        QStringList primeira{QStringLiteral("? AS %1").arg(chaveLote)}, atribuicoes;
+        for (const QString &n : nomes) {
+            primeira << QStringLiteral("? AS `%1`").arg(n);
+            atribuicoes << QStringLiteral("t.`%1`=v.`%1`").arg(n);
+        }
+        QStringList selecoes{QStringLiteral("SELECT ") + primeira.join(QLatin1Char(','))};
+        const QString outra = QStringLiteral("SELECT ") + QStringList(nomes.size() + 1, QStringLiteral("?")).join(QLatin1Char(','));
+        for (qsizetype i = 1; i < nEditados; ++i)
+            selecoes << outra;
+        conferir(rodarSql(connRemoto,
+                          QStringLiteral("UPDATE %1 AS t JOIN (%2) AS v ON t.%3 = v.%4 SET %5")
+                              .arg(d.tabela, selecoes.join(QStringLiteral(" UNION ALL ")), d.chaveCentral, chaveLote,
+                                   atribuicoes.join(QLatin1Char(','))),
+                          editados),
+                 nEditados, QStringLiteral("a atualização"));
     }
 }
 
 // ---------------------------------------------------------------------------
 // Download
 // ---------------------------------------------------------------------------
+
+// The affinity of each device column of a table, by upper-case name.
+struct TdmSinc::Afinidades {
+    QHash<QString, Afinidade> porColuna;
+    Afinidade de(const QString &coluna) const { return porColuna.value(coluna.toUpper(), Afinidade::Nenhuma); }
+};
 
 void TdmSinc::baixar(const Descida &d)
 {
@@ -786,6 +1064,16 @@ void TdmSinc::baixar(const Descida &d)
         for (const ValorFixo &p : d.outrosParametros)
             central.setParam(p.nome, p.valor);
     };
+
+    // How the device stores what is written into each column, so that a row
+    // it already holds as the download would write it is recognised.
+    Afinidades afinidades;
+    {
+        QSqlQuery &q = rodarSql(m_dm->connLocal, QStringLiteral("PRAGMA table_info(%1)").arg(d.tabela), {});
+        while (q.next())
+            afinidades.porColuna.insert(q.value(1).toString().toUpper(), afinidadeDe(q.value(2).toString()));
+        q.finish();
+    }
 
     // The rows-done line counts against the whole set, counted first.
     central.close();
@@ -800,39 +1088,105 @@ void TdmSinc::baixar(const Descida &d)
     central.setSql(QStringLiteral("select * from (\n%1\n) AS origem\nwhere %2 > :ultimaChave\norder by %2\nlimit %3")
                        .arg(d.sqlOrigem, d.chaveCentral)
                        .arg(kLinhasPorPagina));
+    //
+    // Several pages share one device transaction: a commit writes every
+    // index page the rows touched, so fewer commits keep the cost of a row
+    // flat as the tables grow. When a page of a group fails, the group is
+    // rolled back and read again a page at a time, each page committed by
+    // itself and a failing page row by row: the rows before the failing one
+    // end written, as without groups.
+    SqlConnection &conLocal = m_dm->connLocal;
     QVariant ultima = qlonglong(std::numeric_limits<qint64>::min());
-    for (;;) {
-        central.close();
-        parametros();
-        central.setParam(QStringLiteral("ultimaChave"), ultima);
-        repetir([&] { central.open(); });
-        if (central.isEmpty())
-            break;
-        try {
-            baixarPagina(d, central, false);
-        } catch (const AppError &) {
-            baixarPagina(d, central, true);
+    QVariant inicioDoGrupo = ultima;
+    bool emGrupos = true;
+    int paginasNoGrupo = 0, escritasNoGrupo = 0, lidasNoGrupo = 0;
+    auto fecharGrupo = [&] {
+        if (paginasNoGrupo > 0) {
+            conLocal.commit();
+            m_linhas += escritasNoGrupo;
         }
-        const int lidas = central.recordCount();
-        ultima = central.value(d.chaveCentral);   // the page's last row, current after the walk
-        central.close();
-        if (lidas < kLinhasPorPagina)
-            break;
+        paginasNoGrupo = escritasNoGrupo = lidasNoGrupo = 0;
+        inicioDoGrupo = ultima;
+    };
+    try {
+        for (;;) {
+            central.close();
+            parametros();
+            central.setParam(QStringLiteral("ultimaChave"), ultima);
+            try {
+                repetir([&] { central.open(); });
+            } catch (...) {
+                // The pages read so far were written whole: they stay.
+                if (emGrupos)
+                    fecharGrupo();
+                throw;
+            }
+            if (central.isEmpty())
+                break;
+            if (emGrupos) {
+                if (paginasNoGrupo == 0)
+                    conLocal.begin();
+                try {
+                    escritasNoGrupo += baixarPagina(d, central, false, afinidades);
+                } catch (const AppError &) {
+                    conLocal.rollback();
+                    m_progressoFeitas.fetchAndAddRelaxed(-lidasNoGrupo);   // gone through again
+                    paginasNoGrupo = escritasNoGrupo = lidasNoGrupo = 0;
+                    emGrupos = false;
+                    ultima = inicioDoGrupo;
+                    continue;
+                }
+                ++paginasNoGrupo;
+                lidasNoGrupo += central.recordCount();
+                m_progressoFeitas.fetchAndAddRelaxed(central.recordCount());
+            } else {
+                conLocal.begin();
+                int escritas = 0;
+                try {
+                    escritas = baixarPagina(d, central, false, afinidades);
+                    conLocal.commit();
+                    m_linhas += escritas;
+                    m_progressoFeitas.fetchAndAddRelaxed(central.recordCount());
+                } catch (const AppError &) {
+                    conLocal.rollback();
+                    baixarPagina(d, central, true, afinidades);
+                }
+            }
+            const int lidas = central.recordCount();
+            ultima = central.value(d.chaveCentral);   // the page's last row, current after the walk
+            central.close();
+            if (emGrupos && paginasNoGrupo >= kPaginasPorTransacao)
+                fecharGrupo();
+            if (lidas < kLinhasPorPagina)
+                break;
+        }
+        if (emGrupos)
+            fecharGrupo();
+    } catch (...) {
+        if (emGrupos && paginasNoGrupo > 0)
+            conLocal.rollback();
+        throw;
     }
 }
 
-void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha)
+// One page: inside the caller's device transaction, returning the rows it
+// wrote (the caller counts them once it commits); or row by row, each row
+// committed and counted by itself.
+int TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha, const Afinidades &afinidades)
 {
     SqlConnection &conLocal = m_dm->connLocal;
     QStringList nomes, atribuicoes;
     QVector<int> campos;
+    QVector<Afinidade> afinidade;
     for (const Coluna &c : d.colunas) {
         nomes << c.nome;
         atribuicoes << c.nome + QStringLiteral("=?");
         campos << central.fieldIndex(c.nome);
+        afinidade << afinidades.de(c.nome);
     }
     nomes << kSincronizar;
     atribuicoes << kSincronizar + QStringLiteral("=?");
+    afinidade << afinidades.de(kSincronizar);
     const int campoGuid = central.fieldIndex(kGuid);
     const int campoChave = d.colunaChave.isEmpty() ? -1 : central.fieldIndex(d.colunaChave);
     const QString inserir = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
@@ -843,15 +1197,27 @@ void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha)
         const QVariant v = campo >= 0 ? central.value(campo) : QVariant();
         return v.isNull() ? QVariant() : QVariant(textoDe(v));
     };
+    // Each device write must reach exactly its one row.
+    auto conferir = [](QSqlQuery &q, const QString &oque) {
+        const int obtidas = q.numRowsAffected();
+        if (obtidas != 1) {
+            q.finish();
+            throw AppError(QStringLiteral("%1 no aparelho alcançou %2 linhas em vez de 1").arg(oque).arg(obtidas));
+        }
+    };
 
-    if (!linhaALinha)
-        conLocal.begin();
     int escritas = 0;
-    try {
-        // The device rows of the page's GUIDs, in one query: the first by
-        // rowid of each GUID is the one a central row is written onto; a
-        // row this page inserts is found by the later rows of its GUID.
-        QHash<QString, qint64> noAparelho;
+    {
+        // The device rows of the page's GUIDs, with the values of the
+        // columns the download writes, in one query: the first by rowid of
+        // each GUID is the one a central row is written onto. A row this
+        // page writes is found by the later rows of its GUID (its values
+        // then count as unknown: those rows are written).
+        struct NoAparelho {
+            qint64 rowid = -1;
+            QVector<QVariant> valores;   // as stored; empty once the page wrote the row
+        };
+        QHash<QString, NoAparelho> noAparelho;
         {
             QVector<QVariant> guids;
             for (central.first(); !central.eof(); central.next())
@@ -859,17 +1225,27 @@ void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha)
                     guids << g;
             if (!guids.isEmpty()) {
                 QSqlQuery &q = rodarSql(conLocal,
-                                        QStringLiteral("SELECT %1, rowid FROM %2 WHERE %1 IN %3 ORDER BY rowid")
-                                            .arg(kGuid, d.tabela, marcas(guids.size())),
+                                        QStringLiteral("SELECT %1, rowid, %2 FROM %3 WHERE %1 IN %4 ORDER BY rowid")
+                                            .arg(kGuid, nomes.join(QLatin1Char(',')), d.tabela, marcas(guids.size())),
                                         guids);
                 while (q.next()) {
                     const QString g = q.value(0).toString();
-                    if (!noAparelho.contains(g))
-                        noAparelho.insert(g, q.value(1).toLongLong());
+                    if (noAparelho.contains(g))
+                        continue;
+                    NoAparelho &a = noAparelho[g];
+                    a.rowid = q.value(1).toLongLong();
+                    a.valores.reserve(nomes.size());
+                    for (int i = 0; i < nomes.size(); ++i)
+                        a.valores << q.value(2 + i);
                 }
                 q.finish();
             }
         }
+        // The two statements run once per row, taken from the connection's
+        // cache once per page (the third call keeps both in it).
+        QSqlQuery *qInserir = &conLocal.statement(inserir);
+        QSqlQuery *qAtualizar = &conLocal.statement(atualizar);
+        qInserir = &conLocal.statement(inserir);
         QVector<QVariant> valores(nomes.size());
         for (central.first();;) {
             const QVariant guid = texto(campoGuid);
@@ -878,13 +1254,23 @@ void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha)
                     for (int i = 0; i < d.colunas.size(); ++i)
                         valores[i] = valorDe(central, d.colunas[i], d.nulos, campos[i]);
                     valores[d.colunas.size()] = 2;
-                    const qint64 rowid = guid.isNull() ? -1 : noAparelho.value(guid.toString(), -1);
-                    if (rowid >= 0) {
-                        rodarSql(conLocal, atualizar, QVector<QVariant>(valores) << rowid).finish();
+                    const auto achada = guid.isNull() ? noAparelho.end() : noAparelho.find(guid.toString());
+                    NoAparelho *existente = achada == noAparelho.end() ? nullptr : &achada.value();
+                    if (existente) {
+                        bool mesma = !existente->valores.isEmpty();
+                        for (int i = 0; mesma && i < nomes.size(); ++i)
+                            mesma = iguais(aGuardar(valores[i], afinidade[i]), lido(existente->valores[i]));
+                        if (!mesma) {
+                            QSqlQuery &q = rodarPreparado(*qAtualizar, true, valores, existente->rowid);
+                            conferir(q, QStringLiteral("a atualização"));
+                            q.finish();
+                            existente->valores.clear();
+                        }
                     } else {
-                        QSqlQuery &q = rodarSql(conLocal, inserir, valores);
+                        QSqlQuery &q = rodarPreparado(*qInserir, true, valores);
+                        conferir(q, QStringLiteral("a inclusão"));
                         if (!guid.isNull())
-                            noAparelho.insert(guid.toString(), q.lastInsertId().toLongLong());
+                            noAparelho.insert(guid.toString(), {q.lastInsertId().toLongLong(), {}});
                         q.finish();
                     }
                 } catch (const AppError &e) {
@@ -903,14 +1289,6 @@ void TdmSinc::baixarPagina(const Descida &d, DataSet &central, bool linhaALinha)
                 break;
             central.next();
         }
-        if (!linhaALinha) {
-            conLocal.commit();
-            m_linhas += escritas;
-            m_progressoFeitas.fetchAndAddRelaxed(central.recordCount());
-        }
-    } catch (...) {
-        if (!linhaALinha)
-            conLocal.rollback();
-        throw;
     }
+    return escritas;
 }

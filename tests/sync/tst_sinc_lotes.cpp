@@ -71,12 +71,15 @@ private slots:
     void falhaNoMeioDaSubida();
     void falhaNoMeioDaDescida_data();
     void falhaNoMeioDaDescida();
+    void falhaNumaPaginaPosterior();
     void primeiraLinhaCentralComLoteOuLinhaALinha_data();
     void primeiraLinhaCentralComLoteOuLinhaALinha();
     void duasPendentesComUmGuid();
     void ultimaLinhaCentralComLoteOuLinhaALinha_data();
     void ultimaLinhaCentralComLoteOuLinhaALinha();
     void pendenteDuranteASubidaEspera();
+    void editadaDuranteASubidaEspera_data();
+    void editadaDuranteASubidaEspera();
 };
 
 void TstSincLotes::falhaNoMeioDaSubida_data()
@@ -176,6 +179,40 @@ void TstSincLotes::falhaNoMeioDaDescida()
     for (int n = 1; n <= 5; ++n)
         todas << amb.linhaLocal(kFixos, fixoLocal(n, n, n * 10.0));
     COMPARAR_TABELA(amb.lerLocal(kFixos), todas);
+}
+
+// A download of several pages (they share a device transaction) whose third
+// page fails on the device: every row before the failing one ends written,
+// the rest untouched, and the next run completes.
+void TstSincLotes::falhaNumaPaginaPosterior()
+{
+    constexpr int total = 4500;   // pages of 2,000 rows
+    constexpr int falha = 4100;
+    AmbienteSinc amb;
+    QVERIFY2(amb.ok(), qPrintable(amb.erro()));
+    amb.entrar(QStringLiteral("ana@x.com"), kCnpj);
+    amb.execCentral(QStringLiteral("INSERT INTO PRODUTOS_TABELA_PRECO_FIXO (ID, GUID, EMITENTE_CNPJ, VALOR) "
+                                   "SELECT seq, CONCAT('G', LPAD(seq, 5, '0')), '%1', seq FROM seq_1_to_%2")
+                        .arg(kCnpj)
+                        .arg(total));
+    amb.execLocal(QStringLiteral("CREATE TRIGGER falha_simulada BEFORE INSERT ON PRODUTOS_TABELA_PRECO_FIXO "
+                                 "WHEN NEW.ID = %1 BEGIN SELECT RAISE(ABORT, 'falha simulada'); END")
+                      .arg(falha));
+
+    const QString erro = mensagemDe([&] { amb.sinc().SincTabelaPrecoFixoDown(); });
+    QVERIFY2(erro.contains(QStringLiteral("G%1").arg(falha, 5, 10, QLatin1Char('0'))) && erro.contains(QLatin1String("falha simulada")),
+             qPrintable(erro));
+    auto contar = [&amb](const QString &onde) {
+        return amb.valorLocal(QStringLiteral("SELECT count(*) FROM PRODUTOS_TABELA_PRECO_FIXO WHERE %1").arg(onde)).toInt();
+    };
+    QCOMPARE(contar(QStringLiteral("1 = 1")), falha - 1);
+    QCOMPARE(contar(QStringLiteral("ID < %1 AND VALOR = ID AND SINCRONIZAR_REGISTRO = 2").arg(falha)), falha - 1);
+    QCOMPARE(amb.sinc().linhasMovidas(), falha - 1);
+
+    amb.execLocal(QStringLiteral("DROP TRIGGER falha_simulada"));
+    amb.sinc().SincTabelaPrecoFixoDown();
+    QCOMPARE(contar(QStringLiteral("VALOR = ID AND SINCRONIZAR_REGISTRO = 2")), total);
+    QCOMPARE(amb.valorLocal(QStringLiteral("SELECT count(DISTINCT GUID) FROM PRODUTOS_TABELA_PRECO_FIXO")).toInt(), total);
 }
 
 void TstSincLotes::primeiraLinhaCentralComLoteOuLinhaALinha_data()
@@ -307,6 +344,60 @@ void TstSincLotes::pendenteDuranteASubidaEspera()
                         amb.linhaCentral(kItens, com(itemCentral(50, QStringLiteral("mudou")), {{kChave, 3}})),
                         amb.linhaCentral(kItens, com(itemCentral(99, QStringLiteral("nova")), {{kChave, 4}}))};
     COMPARAR_TABELA(amb.lerCentral(kItens), depois);
+}
+
+void TstSincLotes::editadaDuranteASubidaEspera_data()
+{
+    QTest::addColumn<bool>("linhaALinha");   // a later row of the batch fails, so the batch goes row by row
+    QTest::newRow("lote inteiro") << false;
+    QTest::newRow("linha a linha") << true;
+}
+
+// A pending line is edited again after the upload read it and before it is
+// marked sent (as a screen could): the values read go up, and the line stays
+// pending so that its new values go up with the next run, onto the same
+// central row.
+void TstSincLotes::editadaDuranteASubidaEspera()
+{
+    QFETCH(bool, linhaALinha);
+    AmbienteSinc amb;
+    QVERIFY2(amb.ok(), qPrintable(amb.erro()));
+    amb.entrar(QStringLiteral("ana@x.com"), kCnpj);
+    amb.inserirLocal(kItens, item(1, QStringLiteral("um")));
+    amb.inserirLocal(kItens, item(2, QStringLiteral("dois")));
+    amb.inserirLocal(kItens, item(3, linhaALinha ? kLongaDemais : QStringLiteral("tres")));
+    int leituras = 0;
+    amb.sinc().aoLerPendentes = [&](const QString &tabela) {
+        QCOMPARE(tabela, kItens);
+        if (leituras++ == 0)
+            amb.execLocal(QStringLiteral("UPDATE VENDAS_ITENS SET PRODUTO_DESCRICAO = 'editada', SINCRONIZAR_REGISTRO = -2 "
+                                         "WHERE GUID = '%1'")
+                              .arg(guid(2)));
+    };
+
+    const QString erro = mensagemDe([&] { amb.sinc().SincVendasItensUp(); });
+    QCOMPARE(erro.isEmpty(), !linhaALinha);
+    QCOMPARE(leituras, 1);
+
+    Tabela centrais{amb.linhaCentral(kItens, itemCentral(1, QStringLiteral("um"))),
+                    amb.linhaCentral(kItens, itemCentral(2, QStringLiteral("dois")))};
+    if (!linhaALinha)
+        centrais << amb.linhaCentral(kItens, itemCentral(3, QStringLiteral("tres")));
+    COMPARAR_TABELA(sem(amb.lerCentral(kItens), kChave), sem(centrais, kChave));
+    const Tabela locais{amb.linhaLocal(kItens, item(1, QStringLiteral("um"), 2)),
+                        amb.linhaLocal(kItens, item(2, QStringLiteral("editada"))),
+                        amb.linhaLocal(kItens, item(3, linhaALinha ? kLongaDemais : QStringLiteral("tres"),
+                                                    linhaALinha ? -2 : 2))};
+    COMPARAR_TABELA(amb.lerLocal(kItens), locais);
+
+    if (linhaALinha)
+        amb.execLocal(QStringLiteral("UPDATE VENDAS_ITENS SET PRODUTO_DESCRICAO = 'tres' WHERE GUID = '%1'").arg(guid(3)));
+    amb.sinc().SincVendasItensUp();
+    const Tabela depois{amb.linhaCentral(kItens, itemCentral(1, QStringLiteral("um"))),
+                        amb.linhaCentral(kItens, itemCentral(2, QStringLiteral("editada"))),
+                        amb.linhaCentral(kItens, itemCentral(3, QStringLiteral("tres")))};
+    COMPARAR_TABELA(sem(amb.lerCentral(kItens), kChave), sem(depois, kChave));
+    QCOMPARE(amb.valorLocal(QStringLiteral("SELECT count(*) FROM VENDAS_ITENS WHERE SINCRONIZAR_REGISTRO = 2")).toInt(), 3);
 }
 
 QTEST_GUILESS_MAIN(TstSincLotes)
