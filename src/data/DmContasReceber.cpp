@@ -109,8 +109,21 @@ void TdmContasReceber::editarContaAtual()
 
 QString TdmContasReceber::notaRecebimento(const QString &nomeCliente, const QDate &hoje)
 {
-    return QStringLiteral("Recebido de ") + nomeCliente + QStringLiteral(" em ")
-         + QLocale::system().toString(hoje, QLocale::ShortFormat) + QStringLiteral(" através do Mobile.");
+    const QString inicio = QStringLiteral("Recebido de ");
+    const QString fim = QStringLiteral(" em ") + QLocale::system().toString(hoje, QLocale::ShortFormat)
+                      + QStringLiteral(" através do Mobile.");
+    // The note alone must always fit OBSERVACAO after CR LF, or a customer
+    // with a long name could never have a receipt recorded: a name too long
+    // for it is shortened, ending in "…".
+    const qsizetype cabe = TamanhoObservacao - QuebraLinha.size() - inicio.size() - fim.size();
+    QString nome = nomeCliente;
+    if (nome.size() > cabe) {
+        qsizetype n = qMax<qsizetype>(0, cabe - 1);
+        if (n > 0 && nome.at(n - 1).isHighSurrogate())
+            --n;   // never half of a character
+        nome = nome.left(n) + QStringLiteral("…");
+    }
+    return inicio + nome + fim;
 }
 
 QString TdmContasReceber::observacaoComNota(const QString &observacoes, const QString &nomeCliente, const QDate &hoje)

@@ -63,12 +63,13 @@ public:
     QString iniciarEdicao();
 
     // "Recebido de <nome> em <hoje> através do Mobile.", the date in the
-    // process's short date format.
+    // process's short date format; a name too long for the note to fit
+    // OBSERVACAO on its own is shortened and ends in "…".
     static QString notaRecebimento(const QString &nomeCliente, const QDate &hoje);
     // The observations followed by CR LF and the receipt note.
     static QString observacaoComNota(const QString &observacoes, const QString &nomeCliente, const QDate &hoje);
     // How many characters the observations may have so that they, CR LF and
-    // the note fit OBSERVACAO; negative when even the note alone does not.
+    // the note fit OBSERVACAO (never negative: the note alone always fits).
     static int limiteObservacoes(const QString &nomeCliente, const QDate &hoje);
 
     // What the editor holds when it is saved.

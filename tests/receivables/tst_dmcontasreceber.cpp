@@ -47,6 +47,8 @@ private slots:
     void salvar();
     void observacaoCabeOuRecusada_data();
     void observacaoCabeOuRecusada();
+    void nomeLongoEncurtadoNaNota_data();
+    void nomeLongoEncurtadoNaNota();
     void cancelarDescartaMudancas();
 
 private:
@@ -265,7 +267,39 @@ void TstDmContasReceber::observacaoCabeOuRecusada_data()
     QTest::newRow("cabe exatamente") << 20 << 120 - 47 - 20 << true;
     QTest::newRow("um a mais") << 20 << 120 - 47 - 20 + 1 << false;
     QTest::newRow("so a nota cabe") << 73 << 0 << true;
-    QTest::newRow("nome longo demais") << 74 << 0 << false;
+    QTest::newRow("observacao com nome no limite") << 73 << 1 << false;
+}
+
+void TstDmContasReceber::nomeLongoEncurtadoNaNota_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("nomeNaNota");
+    // 73 characters of name fit; a longer one keeps 72 and "…".
+    QTest::newRow("74") << QString(74, u'N') << QString(72, u'N') + u"…"_s;
+    QTest::newRow("150") << QString(150, u'N') << QString(72, u'N') + u"…"_s;
+    // An emoji across the cut is dropped whole.
+    QTest::newRow("emoji no corte") << QString(71, u'N') + u"😀😀"_s << QString(71, u'N') + u"…"_s;
+}
+
+void TstDmContasReceber::nomeLongoEncurtadoNaNota()
+{
+    // A customer with a long name can still have a receipt recorded: the
+    // note shortens the name so that it fits OBSERVACAO on its own.
+    QFETCH(QString, nome);
+    QFETCH(QString, nomeNaNota);
+    inserirConta(u"G1"_s, 7, u"2024-05-10 00:00:00"_s);
+    editar(u"G1"_s);
+    TdmContasReceber::Edicao e;
+    e.recebido = u"Sim"_s;
+    e.dataRecebimento = QDate::currentDate();
+    e.documento = u"NF 100/1"_s;
+    e.nomeCliente = nome;
+    QVERIFY(TdmContasReceber::limiteObservacoes(e.nomeCliente, e.hoje) >= 0);
+    QCOMPARE(m_dm->salvarConta(e), TdmContasReceber::Resultado::Salvo);
+    const QString observacao = conta(u"G1"_s).value(u"OBSERVACAO"_s).toString();
+    QCOMPARE(observacao, u"\r\n"_s + TdmContasReceber::notaRecebimento(nome, e.hoje));
+    QVERIFY(observacao.contains(u"Recebido de "_s + nomeNaNota + u" em "_s));
+    QVERIFY(observacao.size() <= 120);
 }
 
 void TstDmContasReceber::observacaoCabeOuRecusada()
