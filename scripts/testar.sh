@@ -10,4 +10,7 @@ rm -rf "$BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
 cd "$BUILD"
-ctest --output-on-failure --no-tests=error -j1
+# Two at a time: the central tests each get their own schema (the cluster
+# tests hold a lock of their own), and the fault matrix, the longest test,
+# runs beside the rest instead of after it.
+ctest --output-on-failure --no-tests=error -j2
