@@ -123,20 +123,34 @@ QString caminhoIni()
            + QStringLiteral("/mirto-vendas/mirto.ini");
 }
 
+// A setting's text as written in the file. QSettings reads an unquoted
+// value holding commas ("127.0.0.1:3306,127.0.0.1:3307", a server list
+// written by hand) as a list of strings, whose toString() is empty: the
+// parts are joined back with the commas.
+namespace {
+QString texto(const QSettings &ini, const QString &chave)
+{
+    const QVariant v = ini.value(chave);
+    if (v.metaType().id() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+} // namespace
+
 ConfigCentral carregar(const LeitorSenha &cofre)
 {
     ConfigCentral c;
     QSettings ini(caminhoIni(), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("central"));
-    c.ServidorRemoto = ini.value(QStringLiteral("ServidorRemoto")).toString();
+    c.ServidorRemoto = texto(ini, QStringLiteral("ServidorRemoto"));
     c.PortaRemota = ini.value(QStringLiteral("PortaRemota"), 3306).toInt();
-    c.BancoRemoto = ini.value(QStringLiteral("BancoRemoto")).toString();
-    c.UsuarioRemoto = ini.value(QStringLiteral("UsuarioRemoto")).toString();
-    c.EnderecoTesteInternet = ini.value(QStringLiteral("EnderecoTesteInternet")).toString();
+    c.BancoRemoto = texto(ini, QStringLiteral("BancoRemoto"));
+    c.UsuarioRemoto = texto(ini, QStringLiteral("UsuarioRemoto"));
+    c.EnderecoTesteInternet = texto(ini, QStringLiteral("EnderecoTesteInternet"));
     c.PortaTesteInternet = ini.value(QStringLiteral("PortaTesteInternet"), 80).toInt();
-    c.UsarTLS = verdadeiro(ini.value(QStringLiteral("UsarTLS")).toString());
-    c.ArquivoCA = ini.value(QStringLiteral("ArquivoCA")).toString();
-    c.NomeServidorTLS = ini.value(QStringLiteral("NomeServidorTLS")).toString();
+    c.UsarTLS = verdadeiro(texto(ini, QStringLiteral("UsarTLS")));
+    c.ArquivoCA = texto(ini, QStringLiteral("ArquivoCA"));
+    c.NomeServidorTLS = texto(ini, QStringLiteral("NomeServidorTLS"));
     ini.endGroup();
     // The password never lives in the INI file.
     c.SenhaRemota = qEnvironmentVariable("MIRTO_SENHA_REMOTA");

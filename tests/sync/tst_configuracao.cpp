@@ -18,6 +18,7 @@ private slots:
     void senha();
     void tls_data();
     void tls();
+    void listaEscritaAMao();
 
 private:
     void escreverIni(const QString &central);
@@ -122,6 +123,20 @@ void TstConfiguracao::tls()
     QCOMPARE(c.exigeTLS(), exige);
     QCOMPARE(c.ArquivoCA, ca);
     QCOMPARE(c.nomeEsperadoTLS(), nome);
+}
+
+void TstConfiguracao::listaEscritaAMao()
+{
+    // A server list typed into the file without quotes, as the README shows
+    // it: QSettings alone would read it as a list and give an empty text.
+    escreverIni(QStringLiteral("ServidorRemoto=127.0.0.1:3306,127.0.0.1:3307, 127.0.0.1\n"
+                               "PortaRemota=3310\nEnderecoTesteInternet=127.0.0.1:80,127.0.0.1:81\n"));
+    qputenv("MIRTO_SENHA_REMOTA", "x");
+    const ConfigCentral c = Configuracao::carregar();
+    const QString local = QStringLiteral("127.0.0.1");
+    const QVector<EnderecoServidor> esperados{{local, 3306}, {local, 3307}, {local, 3310}};
+    QCOMPARE(c.servidores(), esperados);
+    QCOMPARE(c.enderecosTeste().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstConfiguracao)
