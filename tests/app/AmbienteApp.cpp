@@ -2,11 +2,15 @@
 #include "AmbienteApp.h"
 
 #include "Controls.h"
+#include "FrmClientes.h"
 #include "DmSinc.h"
 #include "FrmMenu.h"
+#include "MenuControles.h"
+#include "TabControl.h"
 #include "Messages.h"
 #include "Startup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -192,4 +196,27 @@ QString salvarTela(QWidget *widget, const QString &nome)
     const QString caminho = QDir(pasta).filePath(nome);
     widget->grab().save(caminho);
     return caminho;
+}
+
+bool AmbienteApp::entrarOffline(const QString &email, const QString &senha)
+{
+    guardarConta(email, senha);
+    iniciar(false);
+    TfrmMenu *menu = frmMenu();
+    digitarLogin(menu, email, senha);
+    QTest::keyClick(menu->edtSenhaVendedor(), Qt::Key_Return);
+    if (!menu->dialog()->isShowing())
+        return false;
+    menu->dialog()->press(0);
+    QApplication::setActiveWindow(menu);
+    return esperarCards(menu) && menu->tabControl()->activeTab() == menu->tbLogado();
+}
+
+TfrmClientes *AmbienteApp::abrirClientes(TfrmMenu *menu)
+{
+    QTest::mouseClick(menu->PanelClientes(), Qt::LeftButton);
+    TfrmClientes *tela = frmClientes();
+    if (tela)
+        QApplication::setActiveWindow(tela);
+    return tela;
 }

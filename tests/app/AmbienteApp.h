@@ -8,9 +8,11 @@
 
 #include <QString>
 #include <QTcpServer>
+#include <QWidget>
 #include <QVariantMap>
 #include <memory>
 
+class TfrmClientes;
 class TfrmMenu;
 
 class AmbienteApp {
@@ -49,6 +51,13 @@ public:
     static void tocarAcessar(TfrmMenu *menu);
     // Waits until every dashboard refresh has written its counts.
     static bool esperarCards(TfrmMenu *menu);
+    // Starts offline with the stored account `email` and signs it in (the
+    // password typed, Enter, the offline notice answered): true with the
+    // dashboard on show.
+    bool entrarOffline(const QString &email, const QString &senha);
+    // The customer screen opened from its dashboard card, made the active
+    // window; null when it did not open.
+    static TfrmClientes *abrirClientes(TfrmMenu *menu);
 
 private:
     const CentralDbFixture *m_central;
@@ -58,6 +67,15 @@ private:
     bool m_rodando = false;
     QByteArray m_configAnterior;
 };
+
+// The child of `em` named `nome`, warning in the log when there is none.
+template <typename T> T *acharFilho(QWidget *em, const QString &nome)
+{
+    T *w = em->findChild<T *>(nome);
+    if (!w)
+        qWarning("não achei %s", qPrintable(nome));
+    return w;
+}
 
 // Saves a picture of `widget` into $MIRTO_ARTIFACTS; returns its path.
 QString salvarTela(QWidget *widget, const QString &nome);

@@ -52,33 +52,15 @@ class TstUsoDiario : public QObject {
     // The stored account signed in offline, the dashboard on show.
     bool entrar()
     {
-        m_app->guardarConta(kEmail, kSenha);
-        m_app->iniciar(false);
-        AmbienteApp::digitarLogin(menu(), kEmail, kSenha);
-        QTest::keyClick(menu()->edtSenhaVendedor(), Qt::Key_Return);
-        if (!menu()->dialog()->isShowing())
-            return false;
-        menu()->dialog()->press(0);
-        QApplication::setActiveWindow(menu());
-        return AmbienteApp::esperarCards(menu()) && menu()->tabControl()->activeTab() == menu()->tbLogado();
+        return m_app->entrarOffline(kEmail, kSenha);
     }
 
-    template <typename T> T *achar(QWidget *em, const QString &nome)
-    {
-        T *w = em->findChild<T *>(nome);
-        if (!w)
-            qWarning("não achei %s", qPrintable(nome));
-        return w;
-    }
+    template <typename T> T *achar(QWidget *em, const QString &nome) { return acharFilho<T>(em, nome); }
 
     // The customer screen from its card.
     TfrmClientes *abrirClientes()
     {
-        QTest::mouseClick(menu()->PanelClientes(), Qt::LeftButton);
-        TfrmClientes *tela = frmClientes();
-        if (tela)
-            QApplication::setActiveWindow(tela);
-        return tela;
+        return AmbienteApp::abrirClientes(menu());
     }
 
     TFieldBox *caixa(QWidget *tela, const QString &edit)
