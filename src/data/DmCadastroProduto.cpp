@@ -13,14 +13,6 @@ namespace {
 
 const QString kChavePesquisa = QStringLiteral("chavePesquisa");
 
-SqlConnection *conexaoLocal(TdmPrincipal *dm)
-{
-    TdmPrincipal *p = dm ? dm : dmPrincipal();
-    if (!p)
-        throw AppError(QStringLiteral("Módulo de dados principal não criado"));
-    return &p->connLocal;
-}
-
 QString linhas(const QStringList &l)
 {
     return l.join(QLatin1Char('\n'));

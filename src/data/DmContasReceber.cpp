@@ -17,15 +17,6 @@ const QString kRecebidoMobile = QStringLiteral("RECEBIDO_MOBILE");
 const QString kDataRecebimento = QStringLiteral("DATA_RECEBIMENTO");
 const QString kSincronizar = QStringLiteral("SINCRONIZAR_REGISTRO");
 
-SqlConnection *conexaoLocal(TdmPrincipal *principal)
-{
-    if (!principal)
-        principal = dmPrincipal();
-    if (!principal)
-        throw AppError(QStringLiteral("Módulo de dados principal não criado"));
-    return &principal->connLocal;
-}
-
 } // namespace
 
 const QString TdmContasReceber::SqlBuscaContasPorCliente =

@@ -9,14 +9,6 @@
 
 namespace {
 
-SqlConnection *local(TdmPrincipal *dm)
-{
-    TdmPrincipal *principal = dm ? dm : dmPrincipal();
-    if (!principal)
-        throw AppError(QStringLiteral("Módulo de dados principal ausente"));
-    return &principal->connLocal;
-}
-
 // The description an item was sold under; the catalogue's when the item
 // carries none.
 const char *kDescricaoItem =
@@ -27,13 +19,13 @@ const char *kDescricaoItem =
 
 TdmHistorico::TdmHistorico(TdmPrincipal *dm, QObject *parent)
     : QObject(parent),
-      qryUltimosPrecos(local(dm), QStringLiteral("qryUltimosPrecos")),
-      qryHistoricoPedidos(local(dm), QStringLiteral("qryHistoricoPedidos")),
-      qryHistoricoItens(local(dm), QStringLiteral("qryHistoricoItens")),
-      qryPedidoImpressao(local(dm), QStringLiteral("qryPedidoImpressao")),
-      qryItensImpressao(local(dm), QStringLiteral("qryItensImpressao")),
-      qryClienteImpressao(local(dm), QStringLiteral("qryClienteImpressao")),
-      qryEmitenteImpressao(local(dm), QStringLiteral("qryEmitenteImpressao"))
+      qryUltimosPrecos(conexaoLocal(dm), QStringLiteral("qryUltimosPrecos")),
+      qryHistoricoPedidos(conexaoLocal(dm), QStringLiteral("qryHistoricoPedidos")),
+      qryHistoricoItens(conexaoLocal(dm), QStringLiteral("qryHistoricoItens")),
+      qryPedidoImpressao(conexaoLocal(dm), QStringLiteral("qryPedidoImpressao")),
+      qryItensImpressao(conexaoLocal(dm), QStringLiteral("qryItensImpressao")),
+      qryClienteImpressao(conexaoLocal(dm), QStringLiteral("qryClienteImpressao")),
+      qryEmitenteImpressao(conexaoLocal(dm), QStringLiteral("qryEmitenteImpressao"))
 {
     setObjectName(QStringLiteral("dmHistorico"));
     // The product list travels as one text, "|GUID1|GUID2|...|", so one

@@ -299,3 +299,11 @@ TdmPrincipal *dmPrincipal()
 {
     return Registry::get<TdmPrincipal>(QStringLiteral("dmPrincipal"));
 }
+
+SqlConnection *conexaoLocal(TdmPrincipal *dm)
+{
+    TdmPrincipal *principal = dm ? dm : dmPrincipal();
+    if (!principal)
+        throw AppError(QStringLiteral("Módulo de dados principal não criado"));
+    return &principal->connLocal;
+}

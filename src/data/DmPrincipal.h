@@ -141,3 +141,8 @@ private:
 
 // The application-wide instance.
 TdmPrincipal *dmPrincipal();
+
+// The device connection of `dm`, or of the registered principal module when
+// `dm` is null: the connection every other data module's queries run on.
+// Throws when there is no principal module.
+SqlConnection *conexaoLocal(TdmPrincipal *dm = nullptr);

@@ -13,14 +13,6 @@
 
 namespace {
 
-SqlConnection *local(TdmPrincipal *dm)
-{
-    TdmPrincipal *principal = dm ? dm : dmPrincipal();
-    if (!principal)
-        throw AppError(QStringLiteral("Módulo de dados principal ausente"));
-    return &principal->connLocal;
-}
-
 QString linhas(std::initializer_list<const char *> texto)
 {
     QStringList out;
@@ -43,22 +35,22 @@ const QString TdmVenda::StatusPendente = QStringLiteral("Pendente, aguardando fa
 
 TdmVenda::TdmVenda(TdmPrincipal *dm, QObject *parent)
     : QObject(parent),
-      qryClientes(local(dm), QStringLiteral("qryClientes")),
-      qryTabelaPreco(local(dm), QStringLiteral("qryTabelaPreco")),
-      qryInserirPedido(local(dm), QStringLiteral("qryInserirPedido")),
-      qryEditaPedido(local(dm), QStringLiteral("qryEditaPedido")),
-      qryProdutos(local(dm), QStringLiteral("qryProdutos")),
-      qryEditaProduto(local(dm), QStringLiteral("qryEditaProduto")),
-      qryBuscaPrecoNaTabela(local(dm), QStringLiteral("qryBuscaPrecoNaTabela")),
-      qryTabelaPrecoDin(local(dm), QStringLiteral("qryTabelaPrecoDin")),
-      qryInserirItensPedido(local(dm), QStringLiteral("qryInserirItensPedido")),
-      qryBuscaUndMed(local(dm), QStringLiteral("qryBuscaUndMed")),
-      qryListaVendas(local(dm), QStringLiteral("qryListaVendas")),
-      qryBuscaGuidCliente(local(dm), QStringLiteral("qryBuscaGuidCliente")),
-      qryBuscaNomeTabela(local(dm), QStringLiteral("qryBuscaNomeTabela")),
-      qryGeral(local(dm), QStringLiteral("qryGeral")),
-      qryListaItensPedido(local(dm), QStringLiteral("qryListaItensPedido")),
-      qryEditaItemPedido(local(dm), QStringLiteral("qryEditaItemPedido")),
+      qryClientes(conexaoLocal(dm), QStringLiteral("qryClientes")),
+      qryTabelaPreco(conexaoLocal(dm), QStringLiteral("qryTabelaPreco")),
+      qryInserirPedido(conexaoLocal(dm), QStringLiteral("qryInserirPedido")),
+      qryEditaPedido(conexaoLocal(dm), QStringLiteral("qryEditaPedido")),
+      qryProdutos(conexaoLocal(dm), QStringLiteral("qryProdutos")),
+      qryEditaProduto(conexaoLocal(dm), QStringLiteral("qryEditaProduto")),
+      qryBuscaPrecoNaTabela(conexaoLocal(dm), QStringLiteral("qryBuscaPrecoNaTabela")),
+      qryTabelaPrecoDin(conexaoLocal(dm), QStringLiteral("qryTabelaPrecoDin")),
+      qryInserirItensPedido(conexaoLocal(dm), QStringLiteral("qryInserirItensPedido")),
+      qryBuscaUndMed(conexaoLocal(dm), QStringLiteral("qryBuscaUndMed")),
+      qryListaVendas(conexaoLocal(dm), QStringLiteral("qryListaVendas")),
+      qryBuscaGuidCliente(conexaoLocal(dm), QStringLiteral("qryBuscaGuidCliente")),
+      qryBuscaNomeTabela(conexaoLocal(dm), QStringLiteral("qryBuscaNomeTabela")),
+      qryGeral(conexaoLocal(dm), QStringLiteral("qryGeral")),
+      qryListaItensPedido(conexaoLocal(dm), QStringLiteral("qryListaItensPedido")),
+      qryEditaItemPedido(conexaoLocal(dm), QStringLiteral("qryEditaItemPedido")),
       m_dm(dm)
 {
     setObjectName(QStringLiteral("dmVenda"));

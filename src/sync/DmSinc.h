@@ -10,6 +10,7 @@
 #include "SqlConnection.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -238,6 +239,9 @@ private:
     TdmPrincipal *m_dm;
     ConfigCentral m_config;
     int m_linhas = 0;
+    // Per upload table: the condition under which a row still holds what was
+    // read (built once, used for every row marked sent).
+    QHash<const Subida *, QString> m_condicaoEnviada;
     int m_profundidade = 0;
     QAtomicInt m_progressoFeitas;
     QAtomicInt m_progressoTotal;

@@ -923,14 +923,16 @@ bool TdmSinc::marcarEnviada(const Subida &d, const Pendente &linha)
     // Only while the row holds exactly what was read (and sent): a row
     // changed again since then stays pending, and its new values go up with
     // the next run, onto the same central row.
-    QVector<QString> copiadas;
-    for (const Coluna &c : d.colunas)
-        copiadas << c.nome;
-    QStringList decidem;
-    for (const ValorFixo &f : d.fixos)
-        decidem << f.seColuna;
-    const QString condicao =
-        QStringLiteral("rowid = ? AND %1").arg(mesmosValores(colunasConferidas(copiadas, decidem)));
+    QString &condicao = m_condicaoEnviada[&d];
+    if (condicao.isEmpty()) {
+        QVector<QString> copiadas;
+        for (const Coluna &c : d.colunas)
+            copiadas << c.nome;
+        QStringList decidem;
+        for (const ValorFixo &f : d.fixos)
+            decidem << f.seColuna;
+        condicao = QStringLiteral("rowid = ? AND %1").arg(mesmosValores(colunasConferidas(copiadas, decidem)));
+    }
     const QVector<QVariant> valores = QVector<QVariant>{linha.rowid} << linha.lidos;
 
     SqlConnection &conLocal = m_dm->connLocal;
