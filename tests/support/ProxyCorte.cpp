@@ -173,13 +173,15 @@ void ProxyCorte::executar()
                 }
                 const auto chegada = Relogio::now();
                 int atraso = 0;
+                bool avisado = false;
                 {
                     std::lock_guard<std::mutex> g(m_lock);
                     if (doCliente && m_disparou)
                         m_doClienteApos += n;
+                    avisado = m_disparou && m_acao == Acao::Avisar;
                     atraso = doCliente ? m_atrasoCliente : 0;
                 }
-                if (pares[k].congelado)
+                if (pares[k].congelado || (doCliente && avisado))
                     continue;   // read and dropped
 
                 if (atraso > 0)

@@ -11,11 +11,15 @@
 //             (which may kill the client process), and then forwards nothing
 //             more on the open connections, closing each when either side
 //             closes;
-//   Avisar    calls the callback at byte N and goes on relaying (the test
-//             acts on its own clock, e.g. kills the client a moment later).
+//   Avisar    calls the callback at byte N and goes on relaying the
+//             server's bytes, but from then on drops whatever the client
+//             sends: the test acts on its own clock (e.g. kills the client a
+//             moment later), and a client quicker than that clock waits for
+//             an answer that never comes instead of running on to its end.
 //
-// Either way the trigger fires once; connections made afterwards are relayed
-// normally. It keeps a trace of the bytes in order (which side sent them), so
+// Either way the trigger fires once; until zerar(), connections made
+// afterwards are relayed normally (after Avisar, only their server's side).
+// It keeps a trace of the bytes in order (which side sent them), so
 // a test can find where each phase of a conversation lies. The relay stops
 // by itself after `vidaMaximaMs`, and at destruction.
 
