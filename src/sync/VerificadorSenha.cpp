@@ -19,7 +19,7 @@ constexpr int kTamanhoHash = 32;
 constexpr int kIteracoesMaximas = 10000000;
 
 // PBKDF2-HMAC-SHA256 through OpenSSL: a sign-in derives the key two or three
-// times, and OpenSSL does 100,000 iterations in a few tens of milliseconds.
+// times, and OpenSSL does 100,000 iterations in about 100 ms on a desktop.
 QByteArray derivar(const QString &senha, const QByteArray &sal, int iteracoes, int tamanho)
 {
     const QByteArray utf8 = senha.toUtf8();
@@ -37,10 +37,17 @@ QByteArray derivar(const QString &senha, const QByteArray &sal, int iteracoes, i
 
 QString VerificadorSenha::gerar(const QString &senha)
 {
+    return gerar(senha, kIteracoes);
+}
+
+QString VerificadorSenha::gerar(const QString &senha, int iteracoes)
+{
+    if (iteracoes < 1 || iteracoes > kIteracoesMaximas)
+        throw AppError(QStringLiteral("Número de iterações da senha fora do intervalo"));
     QByteArray sal(kTamanhoSal, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(sal.data()), kTamanhoSal / 4);
-    const QByteArray hash = derivar(senha, sal, kIteracoes, kTamanhoHash);
-    return kEsquemaSenha + QLatin1Char('$') + QString::number(kIteracoes) + QLatin1Char('$')
+    const QByteArray hash = derivar(senha, sal, iteracoes, kTamanhoHash);
+    return kEsquemaSenha + QLatin1Char('$') + QString::number(iteracoes) + QLatin1Char('$')
            + QString::fromLatin1(sal.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
 }
 

@@ -9,6 +9,9 @@ class VerificadorSenha {
 public:
     // A new verifier of `senha` with a fresh random salt.
     static QString gerar(const QString &senha);
+    // The same with another iteration count, which the verifier carries
+    // (the tests store cheap ones: their sign-ins check the same format).
+    static QString gerar(const QString &senha, int iteracoes);
     // True when `verificador` is a well-formed verifier of `senha`; a damaged
     // or forged verifier is simply refused.
     static bool confere(const QString &senha, const QString &verificador);

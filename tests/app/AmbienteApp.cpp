@@ -49,6 +49,10 @@ QSqlQuery executar(QSqlDatabase &db, const QString &sql, const QVariantMap &bind
     return q;
 }
 
+// The stored verifiers' cost: the sign-in reads it from the verifier, and
+// the app's own count would spend most of a screen test's time hashing.
+constexpr int kIteracoesDeTeste = 1000;
+
 } // namespace
 
 AmbienteApp::AmbienteApp(const CentralDbFixture *central) : m_central(central)
@@ -157,7 +161,7 @@ void AmbienteApp::guardarConta(const QString &email, const QString &senha, const
     execLocal(QStringLiteral("insert into CONFIGURACAO (EMAIL, SENHA, CREDENCIADO, NOME_VENDEDOR, EMITENTE_CNPJ, "
                              "COD_VENDEDOR, ID_USUARIO) values (:email, :senha, :cred, :nome, '27450318000120', 901, 1)"),
               {{QStringLiteral("email"), email},
-               {QStringLiteral("senha"), VerificadorSenha::gerar(senha)},
+               {QStringLiteral("senha"), VerificadorSenha::gerar(senha, kIteracoesDeTeste)},
                {QStringLiteral("cred"), credenciado},
                {QStringLiteral("nome"), nome}});
     execLocal(QStringLiteral("delete from USUARIOS_MODULOS"));

@@ -2,6 +2,8 @@
 
 #include "VerificadorSenha.h"
 
+#include "AppError.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
@@ -54,6 +56,15 @@ void TstVerificadorSenha::gerarEConferir()
                                   .toBase64());
     QVERIFY(VerificadorSenha::confere(QStringLiteral("password"), vetor));
     QVERIFY(!VerificadorSenha::confere(QStringLiteral("passwor"), vetor));
+
+    // Another iteration count travels in the verifier; one outside the
+    // checked bounds is never written.
+    const QString barato = VerificadorSenha::gerar(QStringLiteral("Segredo1"), 1000);
+    QVERIFY2(barato.startsWith(QLatin1String("pbkdf2-sha256$1000$")), qPrintable(barato));
+    QVERIFY(VerificadorSenha::confere(QStringLiteral("Segredo1"), barato));
+    QVERIFY(!VerificadorSenha::confere(QStringLiteral("Segredo2"), barato));
+    for (int fora : {0, -1, 10000001})
+        QVERIFY_THROWS_EXCEPTION(AppError, VerificadorSenha::gerar(QStringLiteral("x"), fora));
 }
 
 void TstVerificadorSenha::verificarSenhaRecusa_data()
