@@ -7,7 +7,9 @@ BUILD="${BUILD_DIR:-$ROOT/build-test}"
 
 bash "$ROOT/scripts/instalar-dependencias.sh"
 rm -rf "$BUILD"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Optimised as the app is, without the debug information that slowed every
+# compile and link (a failing test prints its own file and line).
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 cmake --build "$BUILD" -j"$(nproc)"
 cd "$BUILD"
 # Two at a time: the central tests each get their own schema (the cluster
