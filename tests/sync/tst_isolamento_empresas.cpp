@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <memory>
+
 namespace {
 
 const QString kEmailA = QStringLiteral("ana@empresa-a.com.br");
@@ -237,6 +239,15 @@ private slots:
     void transferenciasDaEmpresa();
     void sqlContraOutraEmpresa_data();
     void sqlContraOutraEmpresa();
+    void cleanupTestCase();
+
+private:
+    // The SQL cases share one scenario (a schema, both companies' accounts
+    // and rows): each statement is judged by B's rows just before and after
+    // it, and setting the scenario up took most of each case's time.
+    std::unique_ptr<AmbienteSinc> m_amb;
+    std::unique_ptr<ContaEmpresa> m_contaA, m_contaB;
+    bool m_cenarioPronto = false;
 };
 
 void TstIsolamentoEmpresas::transferenciasDaEmpresa()
@@ -331,14 +342,21 @@ void TstIsolamentoEmpresas::sqlContraOutraEmpresa()
 {
     QFETCH(QString, sql);
     QFETCH(QString, esperado);
-    AmbienteSinc amb;
-    QVERIFY2(amb.ok(), qPrintable(amb.erro()));
+    if (!m_amb) {
+        m_amb = std::make_unique<AmbienteSinc>();
+        QVERIFY2(m_amb->ok(), qPrintable(m_amb->erro()));
+        const QString base = m_amb->central().settings().database;
+        m_contaA = std::make_unique<ContaEmpresa>(base, kCnpj);
+        QVERIFY2(m_contaA->ok(), qPrintable(m_contaA->erro()));
+        m_contaB = std::make_unique<ContaEmpresa>(base, kOutra);
+        QVERIFY2(m_contaB->ok(), qPrintable(m_contaB->erro()));
+        montarCenario(*m_amb);
+        m_cenarioPronto = true;
+    }
+    QVERIFY2(m_cenarioPronto, "the shared scenario could not be set up");
+    AmbienteSinc &amb = *m_amb;
+    const ContaEmpresa &contaA = *m_contaA, &contaB = *m_contaB;
     const QString base = amb.central().settings().database;
-    ContaEmpresa contaA(base, kCnpj);
-    QVERIFY2(contaA.ok(), qPrintable(contaA.erro()));
-    ContaEmpresa contaB(base, kOutra);
-    QVERIFY2(contaB.ok(), qPrintable(contaB.erro()));
-    montarCenario(amb);
     const QMap<QString, Tabela> antes = estado(amb);
 
     sql.replace(QStringLiteral("{BASE}"), base)
@@ -377,6 +395,14 @@ void TstIsolamentoEmpresas::sqlContraOutraEmpresa()
     // Whatever it did, B's rows are as they were.
     for (const QString &t : kTabelas)
         COMPARAR_TABELA(linhasDeB(amb, t), deB(t, antes.value(QStringLiteral("central ") + t)));
+}
+
+void TstIsolamentoEmpresas::cleanupTestCase()
+{
+    // The accounts before the schema they were made on.
+    m_contaB.reset();
+    m_contaA.reset();
+    m_amb.reset();
 }
 
 QTEST_GUILESS_MAIN(TstIsolamentoEmpresas)
