@@ -213,26 +213,37 @@ void TdmSinc::SincronizaUsuarios(const QString &email, const QString &senha)
     qryLocalExecutaGeral.setValue(QStringLiteral("COD_VENDEDOR"),
                                   temModulos ? qryOnlineExecutaGeral.asInteger(QStringLiteral("VENDAS_ID_PESSOA")) : 0);
 
-    // Exactly one permission row afterwards.
-    qryPermissoes.close();
-    qryPermissoes.setSql(QStringLiteral("DELETE FROM usuarios_modulos"));
-    qryPermissoes.execSql();
-    qryPermissoes.setSql(Permissoes::Sql);
-    qryPermissoes.open();
-    qryPermissoes.append();
-    for (const auto &[local, central] : mapaPermissoes())
-        qryPermissoes.setValue(local, valorOuNulo(qryOnlineExecutaGeral, central));
-    qryPermissoes.post();
+    // The device's writes in one transaction: a sign-in cut short (a full
+    // disk, the app killed) leaves the former permission row and account
+    // whole instead of a device without permissions.
+    m_dm->connLocal.begin();
+    try {
+        // Exactly one permission row afterwards.
+        qryPermissoes.close();
+        qryPermissoes.setSql(QStringLiteral("DELETE FROM usuarios_modulos"));
+        qryPermissoes.execSql();
+        qryPermissoes.setSql(Permissoes::Sql);
+        qryPermissoes.open();
+        qryPermissoes.append();
+        for (const auto &[local, central] : mapaPermissoes())
+            qryPermissoes.setValue(local, valorOuNulo(qryOnlineExecutaGeral, central));
+        qryPermissoes.post();
 
-    qryLocalExecutaGeral.post();
+        qryLocalExecutaGeral.post();
 
-    // A row emptied earlier, when the central database stopped knowing the
-    // user, can no longer be signed in with; once the account is stored
-    // again it would only stand first in the table, before the real one.
-    if (temUsuario) {
-        DataSet limpeza(&m_dm->connLocal, QStringLiteral("qryLimpaConfiguracao"));
-        limpeza.setSql(QStringLiteral("DELETE FROM configuracao WHERE coalesce(EMAIL, '') = ''"));
-        limpeza.execSql();
+        // A row emptied earlier, when the central database stopped knowing
+        // the user, can no longer be signed in with; once the account is
+        // stored again it would only stand first in the table, before the
+        // real one.
+        if (temUsuario) {
+            DataSet limpeza(&m_dm->connLocal, QStringLiteral("qryLimpaConfiguracao"));
+            limpeza.setSql(QStringLiteral("DELETE FROM configuracao WHERE coalesce(EMAIL, '') = ''"));
+            limpeza.execSql();
+        }
+        m_dm->connLocal.commit();
+    } catch (...) {
+        m_dm->connLocal.rollback();
+        throw;
     }
 }
 

@@ -1,6 +1,7 @@
 // The users sync of the sign-in (account row, company picture, permission
 // row) and the password verifier it stores.
 
+#include "AppError.h"
 #include "VerificadorSenha.h"
 #include "SincTeste.h"
 
@@ -129,7 +130,7 @@ private slots:
     void usuarioNaoEncontrado();
     void primeiroDeDoisUsuarios();
     void semConexao();
-
+    void escritaQueFalhaNaoDeixaMetade();
 };
 
 void TstSincUsuarios::primeiroAcesso()
@@ -363,6 +364,42 @@ void TstSincUsuarios::semConexao()
     COMPARAR_TABELA(amb.lerLocal(QStringLiteral("USUARIOS_MODULOS")), flags);
     // Not even the central connection was touched.
     QVERIFY(!amb.sinc().connRemoto.connected());
+}
+
+// A device write that fails part-way (here the account row, refused by a
+// trigger as a full disk would refuse it) leaves the former permission row
+// and account as they were, not a device without permissions.
+void TstSincUsuarios::escritaQueFalhaNaoDeixaMetade()
+{
+    AmbienteSinc amb;
+    QVERIFY2(amb.ok(), qPrintable(amb.erro()));
+    prepararCentral(amb);
+    const Valores antigas{{QStringLiteral("VENDAS"), QStringLiteral("S")}, {QStringLiteral("CONTAS"), QStringLiteral("S")}};
+    amb.inserirLocal(QStringLiteral("USUARIOS_MODULOS"), antigas);
+    amb.inserirLocal(QStringLiteral("CONFIGURACAO"), {{QStringLiteral("EMAIL"), QStringLiteral("ana@x.com")},
+                                                      {QStringLiteral("NOME_VENDEDOR"), QStringLiteral("Nome antigo")},
+                                                      {QStringLiteral("COD_VENDEDOR"), 5}});
+    const Tabela flagsAntes = amb.lerLocal(QStringLiteral("USUARIOS_MODULOS"));
+    const Tabela contaAntes = amb.lerLocal(QStringLiteral("CONFIGURACAO"));
+    for (const char *quando : {"INSERT", "UPDATE"})
+        amb.execLocal(QStringLiteral("CREATE TRIGGER recusa_%1 BEFORE %1 ON CONFIGURACAO "
+                                     "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                          .arg(QLatin1String(quando)));
+
+    QVERIFY_THROWS_EXCEPTION(AppError, amb.sinc().SincronizaUsuarios(QStringLiteral("ana@x.com"),
+                                                                     QStringLiteral("Segredo1")));
+
+    COMPARAR_TABELA(amb.lerLocal(QStringLiteral("USUARIOS_MODULOS")), flagsAntes);
+    COMPARAR_TABELA(amb.lerLocal(QStringLiteral("CONFIGURACAO")), contaAntes);
+    // The device connection is usable afterwards: the next sign-in writes
+    // both once the disk has room again.
+    for (const char *quando : {"INSERT", "UPDATE"})
+        amb.execLocal(QStringLiteral("DROP TRIGGER recusa_%1").arg(QLatin1String(quando)));
+    amb.sinc().SincronizaUsuarios(QStringLiteral("ana@x.com"), QStringLiteral("Segredo1"));
+    const Tabela flags{amb.linhaLocal(QStringLiteral("USUARIOS_MODULOS"), flagsEsperadas())};
+    COMPARAR_TABELA(amb.lerLocal(QStringLiteral("USUARIOS_MODULOS")), flags);
+    QCOMPARE(amb.valorLocal(QStringLiteral("SELECT NOME_VENDEDOR FROM CONFIGURACAO")).toString(),
+             QStringLiteral("Ana Lima"));
 }
 
 QTEST_GUILESS_MAIN(TstSincUsuarios)
