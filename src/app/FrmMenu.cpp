@@ -14,6 +14,7 @@
 #include "FrmListaVenda.h"
 #include "FrmProdutos.h"
 #include "MenuControles.h"
+#include "RotuloReduzido.h"
 #include "Registry.h"
 #include "SincronizacaoTela.h"
 #include "SituacaoCampo.h"

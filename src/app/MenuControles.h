@@ -63,17 +63,6 @@ private:
     QPixmap m_fill;
 };
 
-// A label that draws its text shortened with "…" when it does not fit;
-// text() keeps the whole text.
-class TRotuloReduzido : public QLabel {
-    Q_OBJECT
-public:
-    explicit TRotuloReduzido(const QString &name, QWidget *parent = nullptr);
-    QSize minimumSizeHint() const override;
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // A dashboard card: a coloured rounded rectangle with an icon, a title and a
 // count below it; a tap anywhere on it is a tap on the card.
 class TCartao : public QFrame {

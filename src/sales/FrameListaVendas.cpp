@@ -1,6 +1,7 @@
 #include "FrameListaVendas.h"
 
 #include "Controls.h"
+#include "RotuloReduzido.h"
 #include "DmVenda.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -93,8 +94,9 @@ TframeListaVendas::TframeListaVendas(QWidget *parent) : QFrame(parent)
     m_rect->setGraphicsEffect(sombra);
     fora->addWidget(m_rect);
 
-    auto rotulo = [this](const QString &nome, int px, bool negrito, const QString &cor) {
-        auto *l = new QLabel(m_rect);
+    auto rotulo = [this](const QString &nome, int px, bool negrito, const QString &cor, bool reduzido = false) {
+        // A name that does not fit the card ends in "…".
+        QLabel *l = reduzido ? new TRotuloReduzido(nome, m_rect) : new QLabel(m_rect);
         l->setObjectName(nome);
         l->setStyleSheet(QStringLiteral("background: transparent; font-size: %1px; color: %2;%3")
                              .arg(px)
@@ -128,7 +130,7 @@ TframeListaVendas::TframeListaVendas(QWidget *parent) : QFrame(parent)
     topo->addStretch(1);
     topo->addWidget(m_lblDataEmissao);
     meio->addLayout(topo);
-    m_lblNomeCliente = rotulo(QStringLiteral("lblNomeCliente"), 15, true, QStringLiteral("#22283E"));
+    m_lblNomeCliente = rotulo(QStringLiteral("lblNomeCliente"), 15, true, QStringLiteral("#22283E"), true);
     meio->addWidget(m_lblNomeCliente);
     m_lblObs = rotulo(QStringLiteral("lblObs"), 12, false, QStringLiteral("#4A4F63"));
     m_lblObs->setWordWrap(true);

@@ -20,10 +20,12 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
+#include <QPainter>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -53,6 +55,7 @@ private slots:
     void cleanup();
 
     void cartoes();
+    void nomeLongoReduzido();
     void menuInerteAntesDoToque();
     void permissoes_data();
     void permissoes();
@@ -231,6 +234,42 @@ void TstListaPedidos::cartoes()
     QCOMPARE(figura(c[1], "img_bloqueio"), u"cadeadoFechado"_s);
     QCOMPARE(figura(c[1], "img_status_sinc"), u"enviado"_s);
     QCOMPARE(c[0]->TVenda().guid, u"A"_s);
+}
+
+// A customer name wider than the card ends in "…" inside the card's middle
+// column instead of running under the detail strip; the whole name stays.
+void TstListaPedidos::nomeLongoReduzido()
+{
+    const QString nome = u"Distribuidora de Alimentos e Bebidas Irmãos Oliveira Comércio Ltda"_s;
+    pedido(u"A"_s, -2, 10, kPendente, nome);
+    TfrmListaVenda *l = abrirLista();
+    const auto c = cartoesDe(l);
+    QCOMPARE(c.size(), 1);
+    auto *rotulo = c[0]->findChild<QLabel *>(u"lblNomeCliente"_s);
+    auto *detalhe = c[0]->findChild<QWidget *>(u"imgDetalhe"_s);
+    QCOMPARE(rotulo->text(), nome);
+    QVERIFY(c[0]->width() <= l->width());
+    const QRect r(rotulo->mapTo(c[0], QPoint()), rotulo->size());
+    QVERIFY2(r.right() < detalhe->mapTo(c[0], QPoint()).x(), qPrintable(u"%1 %2"_s.arg(r.right()).arg(detalhe->x())));
+    QVERIFY(rotulo->fontMetrics().horizontalAdvance(nome) > rotulo->contentsRect().width());
+    // What shows is the name shortened to the label's width.
+    QImage visto(rotulo->size(), QImage::Format_ARGB32_Premultiplied);
+    visto.fill(Qt::transparent);
+    rotulo->render(&visto, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage esperado(visto.size(), visto.format());
+    esperado.fill(Qt::transparent);
+    {
+        QPainter p(&esperado);
+        p.setFont(rotulo->font());
+        p.setPen(rotulo->palette().color(rotulo->foregroundRole()));
+        p.drawText(rotulo->contentsRect(), int(rotulo->alignment()),
+                   rotulo->fontMetrics().elidedText(nome, Qt::ElideRight, rotulo->contentsRect().width()));
+    }
+    QVERIFY(rotulo->fontMetrics().elidedText(nome, Qt::ElideRight, rotulo->contentsRect().width()).endsWith(u'…'));
+    QCOMPARE(visto, esperado);
+    const QString pasta = qEnvironmentVariable("MIRTO_ARTIFACTS");
+    if (!pasta.isEmpty() && QDir().mkpath(pasta))
+        l->grab().save(pasta + u"/pedidos_nome_longo.png"_s);
 }
 
 void TstListaPedidos::menuInerteAntesDoToque()
