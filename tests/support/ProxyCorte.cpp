@@ -1,7 +1,7 @@
 #include "ProxyCorte.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "Loopback.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,54 +15,13 @@ struct ProxyCorte::Par {
     bool congelado = false;   // after the trigger: nothing more is forwarded
 };
 
-namespace {
-
-bool enviarTudo(int fd, const char *dados, qint64 n)
-{
-    while (n > 0) {
-        const ssize_t w = ::send(fd, dados, size_t(n), MSG_NOSIGNAL);
-        if (w <= 0)
-            return false;
-        dados += w;
-        n -= w;
-    }
-    return true;
-}
-
-int conectarDestino(quint16 porta)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(porta);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-} // namespace
 
 ProxyCorte::ProxyCorte(quint16 portaDestino, int vidaMaximaMs)
     : m_destino(portaDestino), m_vidaMaximaMs(vidaMaximaMs)
 {
-    m_ouvinte = ::socket(AF_INET, SOCK_STREAM, 0);
+    m_ouvinte = Loopback::ouvir(&m_porta, 64);
     if (m_ouvinte < 0)
         return;
-    const int um = 1;
-    ::setsockopt(m_ouvinte, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(m_ouvinte, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_ouvinte, 64) != 0
-        || ::getsockname(m_ouvinte, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-        return;
-    m_porta = ntohs(a.sin_port);
     m_thread = std::thread([this] { executar(); });
 }
 
@@ -237,7 +196,7 @@ void ProxyCorte::executar()
                     }
                 }
                 const int destino = doCliente ? pares[k].servidor : pares[k].cliente;
-                if (passa > 0 && !enviarTudo(destino, buf, passa)) {
+                if (passa > 0 && !Loopback::enviarTudo(destino, buf, passa)) {
                     fechar[k] = true;
                     continue;
                 }
@@ -266,7 +225,7 @@ void ProxyCorte::executar()
             const int cliente = ::accept(m_ouvinte, nullptr, nullptr);
             if (cliente < 0)
                 continue;
-            const int servidor = conectarDestino(m_destino);
+            const int servidor = Loopback::conectar(m_destino);
             if (servidor < 0) {
                 ::close(cliente);
                 continue;

@@ -162,6 +162,20 @@ void execBd(const QSqlDatabase &db, const QString &sql, const QVariantList &valo
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
 }
 
+void inserirBd(const QSqlDatabase &db, const QString &tabela, const QVariantMap &valores)
+{
+    QStringList colunas, marcas;
+    QVariantList lista;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        colunas << it.key();
+        marcas << QStringLiteral("?");
+        lista << it.value();
+    }
+    execBd(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+           lista);
+}
+
 QList<QVariantMap> linhasBd(const QSqlDatabase &db, const QString &sql, const QVariantList &valores)
 {
     QList<QVariantMap> out;

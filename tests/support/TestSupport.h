@@ -71,6 +71,8 @@ QString readTextFile(const QString &path);
 // Runs one statement with positional values on `db`; a failure fails the
 // calling test with the driver's message.
 void execBd(const QSqlDatabase &db, const QString &sql, const QVariantList &valores = {});
+// Inserts one row of column -> value into `tabela`, as execBd.
+void inserirBd(const QSqlDatabase &db, const QString &tabela, const QVariantMap &valores);
 // The rows of a query with positional values, each as column (upper case)
 // -> value; a failing query stops the test program with the driver's message.
 QList<QVariantMap> linhasBd(const QSqlDatabase &db, const QString &sql, const QVariantList &valores = {});

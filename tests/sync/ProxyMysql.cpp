@@ -1,7 +1,7 @@
 #include "ProxyMysql.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "Loopback.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,18 +17,6 @@ struct Par {
     bool retirarTls = false;
     std::vector<unsigned char> saudacao;   // the server's greeting while it is held back
 };
-
-bool enviarTudo(int fd, const unsigned char *dados, size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::send(fd, dados, n, MSG_NOSIGNAL);
-        if (w <= 0)
-            return false;
-        dados += w;
-        n -= size_t(w);
-    }
-    return true;
-}
 
 // Clears CLIENT_SSL (0x0800) in a complete greeting packet; false when it is
 // not one yet.
@@ -53,19 +41,9 @@ bool retirarTls(std::vector<unsigned char> &p)
 ProxyMysql::ProxyMysql(quint16 portaDestino, RetirarTls retirar)
     : m_destino(portaDestino), m_retirar(retirar)
 {
-    m_ouvinte = ::socket(AF_INET, SOCK_STREAM, 0);
+    m_ouvinte = Loopback::ouvir(&m_porta, 16);
     if (m_ouvinte < 0)
         return;
-    const int um = 1;
-    ::setsockopt(m_ouvinte, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(m_ouvinte, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_ouvinte, 16) != 0
-        || ::getsockname(m_ouvinte, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-        return;
-    m_porta = ntohs(a.sin_port);
     m_thread = std::thread([this] { executar(); });
 }
 
@@ -103,12 +81,12 @@ void ProxyMysql::executar()
                 if (ok && lado == 1 && p.retirarTls) {
                     p.saudacao.insert(p.saudacao.end(), buf, buf + n);
                     if (retirarTls(p.saudacao)) {
-                        ok = enviarTudo(destino, p.saudacao.data(), p.saudacao.size());
+                        ok = Loopback::enviarTudo(destino, p.saudacao.data(), p.saudacao.size());
                         p.saudacao.clear();
                         p.retirarTls = false;
                     }
                 } else if (ok) {
-                    ok = enviarTudo(destino, buf, size_t(n));
+                    ok = Loopback::enviarTudo(destino, buf, size_t(n));
                 }
                 if (!ok) {
                     fechar.push_back(k);
@@ -125,15 +103,9 @@ void ProxyMysql::executar()
             const int cliente = ::accept(m_ouvinte, nullptr, nullptr);
             if (cliente < 0)
                 continue;
-            const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(m_destino);
-            if (servidor < 0 || ::connect(servidor, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            const int servidor = Loopback::conectar(m_destino);
+            if (servidor < 0) {
                 ::close(cliente);
-                if (servidor >= 0)
-                    ::close(servidor);
                 continue;
             }
             const int numero = m_conexoes.fetch_add(1);

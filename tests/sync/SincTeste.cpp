@@ -23,20 +23,6 @@ QSqlQuery executar(QSqlDatabase db, const QString &sql, const QVariantList &valo
     return q;
 }
 
-void inserir(QSqlDatabase db, const QString &tabela, const Valores &valores)
-{
-    QStringList colunas, marcas;
-    QVariantList lista;
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
-        colunas << it.key();
-        marcas << QStringLiteral("?");
-        lista << it.value();
-    }
-    executar(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-             lista);
-}
-
 // `textos` names the columns whose values are texts even when the driver
 // hands them over as bytes (the central binary-collated GUID columns).
 Tabela ler(QSqlDatabase db, const QString &sql, const QStringList &textos = {})
@@ -237,12 +223,12 @@ void AmbienteSinc::entrar(const QString &email, const QString &cnpj)
 
 void AmbienteSinc::inserirLocal(const QString &tabela, const Valores &valores)
 {
-    inserir(QSqlDatabase::database(m_conLocal, false), tabela, valores);
+    inserirBd(QSqlDatabase::database(m_conLocal, false), tabela, valores);
 }
 
 void AmbienteSinc::inserirCentral(const QString &tabela, const Valores &valores)
 {
-    inserir(QSqlDatabase::database(m_conCentral, false), tabela, valores);
+    inserirBd(QSqlDatabase::database(m_conCentral, false), tabela, valores);
 }
 
 void AmbienteSinc::execLocal(const QString &sql)

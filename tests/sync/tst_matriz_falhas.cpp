@@ -151,20 +151,6 @@ private:
     QString m_nome;
 };
 
-void inserir(const QSqlDatabase &db, const QString &tabela, const Valores &valores)
-{
-    QStringList colunas, marcas;
-    QVariantList lista;
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
-        colunas << it.key();
-        marcas << QStringLiteral("?");
-        lista << it.value();
-    }
-    consultar(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-              lista);
-}
-
 struct Execucao {
     bool iniciou = false;
     bool terminou = false;   // within the time limit
@@ -520,7 +506,7 @@ bool TstMatrizFalhas::preparar()
                 v.insert(it.key(), it.value());
             v.insert(kSinc, -2);
             v.insert(kEmitente, kCnpjDemo);
-            inserir(db, tabela, v);
+            inserirBd(db, tabela, v);
         };
         for (int n = 1; n <= 20; ++n) {
             novo(QStringLiteral("PESSOAS"), n, {{kGuid, chave(n)}, {QStringLiteral("ATIVO"), QStringLiteral("S")}});

@@ -163,19 +163,7 @@ public:
     QString erro() const { return m_erro; }
 
     QSqlDatabase db() const { return QSqlDatabase::database(m_con, false); }
-    void inserir(const QString &tabela, const Valores &valores)
-    {
-        QStringList colunas, marcas;
-        QVariantList lista;
-        for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
-            colunas << it.key();
-            marcas << QStringLiteral("?");
-            lista << it.value();
-        }
-        execBd(db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-               lista);
-    }
+    void inserir(const QString &tabela, const Valores &valores) { inserirBd(db(), tabela, valores); }
     int pendentes()
     {
         int n = 0;
